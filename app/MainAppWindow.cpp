@@ -1,0 +1,94 @@
+#include "app/MainAppWindow.h"
+
+#include "app/MenuBarObject.h"
+#include "app/PluginMessage.h"
+#include "device/MidiManager.h"
+#include "sound/AudioEngine.h"
+#include "sound/Sampler.h"
+#include "surface/VornaGraph.h"
+
+#include <VornaAssets.h>
+
+MainAppWindow::MainAppWindow()
+    : juce::DocumentWindow (juce::JUCEApplication::getInstance()->getApplicationName(),
+                            juce::Colour (0xFF5B5B5B),
+                            juce::DocumentWindow::allButtons,
+                            true)
+{
+    // The Audio menu lies inside the window, under the native title bar.
+    menuBarObject = std::make_unique<MenuBarObject>();
+    setMenuBar (menuBarObject.get(), menuBarHeight);
+
+    // The loop, behind its band-pass filter, on the first player.
+    sampler = new Sampler();
+    sampler->setMenuBarObject (menuBarObject.get());
+    samplerFilter = std::make_unique<juce::IIRFilterAudioSource> (sampler, true);
+    loopPlayer.setSource (samplerFilter.get());
+    deviceManager.addAudioCallback (&loopPlayer);
+    sampler->setPlayer (&loopPlayer);
+
+    // The pads, buttons and rotaries on the second.
+    audioEngine = std::make_unique<AudioEngine>();
+    audioEngine->setMenuBarObject (menuBarObject.get());
+    enginePlayer.setSource (audioEngine.get());
+    audioEngine->setSamplerFilter (samplerFilter.get());
+    deviceManager.addAudioCallback (&enginePlayer);
+
+    vornaGraph = std::make_unique<VornaGraph> (audioEngine.get());
+    vornaGraph->setLongSliderSampler (sampler);
+    setContentNonOwned (vornaGraph.get(), true);
+
+    pluginMessage = std::make_unique<PluginMessage>();
+    vornaGraph->addChildComponent (pluginMessage.get());
+    pluginMessage->setTopLeftPosition (0, 0);
+
+    setUsingNativeTitleBar (true);
+    centreWithSize (windowWidth, windowHeight);
+    setVisible (true);
+
+    if (auto* peer = getPeer())
+        peer->setIcon (juce::ImageCache::getFromMemory (BinaryData::icon_png, BinaryData::icon_pngSize));
+
+    midiManager = std::make_unique<MidiManager> (audioEngine.get(), pluginMessage.get());
+    midiManager->addActionListener (vornaGraph.get());
+    midiManager->sampler = sampler;
+
+    for (int i = 0; i < 16; ++i)
+        audioEngine->pads[(size_t) i] = vornaGraph->getPad (i);
+
+    // Without a sound card this opens no device; the program then runs silently.
+    deviceManager.initialise (2, 2, nullptr, true, {}, nullptr);
+
+    midiManager->startTimer (0, 100); // port watch
+    midiManager->startTimer (1, 100); // level feedback
+}
+
+MainAppWindow::~MainAppWindow()
+{
+    // No audio source may go while a player can still call it.
+    enginePlayer.setSource (nullptr);
+    loopPlayer.setSource (nullptr);
+    deviceManager.removeAudioCallback (&enginePlayer);
+    deviceManager.removeAudioCallback (&loopPlayer);
+
+    samplerFilter = nullptr; // deletes the sampler
+    sampler = nullptr;
+
+    // The device link goes before the surface it sends to.
+    midiManager = nullptr;
+
+    clearContentComponent();
+    vornaGraph = nullptr;
+
+    pluginMessage = nullptr;
+
+    setMenuBar (nullptr, 0);
+    menuBarObject = nullptr;
+
+    // The engine, the players and the device manager go with the members.
+}
+
+void MainAppWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

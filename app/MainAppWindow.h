@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class AudioEngine;
+class MenuBarObject;
+class MidiManager;
+class PluginMessage;
+class Sampler;
+class VornaGraph;
+
+//==============================================================================
+/**
+    The main window. It creates every other object of the program, wires them to
+    each other, owns them and tears them down in a fixed order: no audio source goes
+    while a player can still call it, the device link goes before the surface it
+    sends to, and the engine outlives the surface whose elements call it.
+*/
+class MainAppWindow : public juce::DocumentWindow
+{
+public:
+    /** The window's size under the native title bar: a 20-pixel menu bar over the 726 x 549 surface. */
+    static constexpr int windowWidth = 726;
+    static constexpr int windowHeight = 569;
+    static constexpr int menuBarHeight = 20;
+
+    MainAppWindow();
+    ~MainAppWindow() override;
+
+    void closeButtonPressed() override;
+
+    VornaGraph* getSurface() const noexcept { return vornaGraph.get(); }
+
+private:
+    // Declaration order matters: see the destructor.
+    std::unique_ptr<MenuBarObject> menuBarObject;
+    std::unique_ptr<VornaGraph> vornaGraph;
+    std::unique_ptr<MidiManager> midiManager;
+    std::unique_ptr<PluginMessage> pluginMessage;
+    std::unique_ptr<juce::IIRFilterAudioSource> samplerFilter;
+    juce::AudioDeviceManager deviceManager;
+    juce::AudioSourcePlayer enginePlayer;
+    juce::AudioSourcePlayer loopPlayer;
+    std::unique_ptr<AudioEngine> audioEngine;
+    Sampler* sampler = nullptr; // owned by samplerFilter
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+//==============================================================================
+/**
+    The program's only menu, "Audio", and the holder of the mute flag.
+
+    Muting is a flag, not a gain: both audio sources read `muted` at the start of
+    every block and render silence while it is set. The flag is written on the
+    message thread by the menu and read on the audio thread.
+*/
+class MenuBarObject : public juce::MenuBarModel
+{
+public:
+    enum ItemIds
+    {
+        muteItemId = 8192,
+        unmuteItemId = 8193
+    };
+
+    MenuBarObject();
+    ~MenuBarObject() override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+
+    /** True while the sound is muted; false at construction. */
+    std::atomic<bool> muted { false };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarObject)
+};

@@ -1,0 +1,41 @@
+#include "app/NewProjectApplication.h"
+
+#include "app/MainAppWindow.h"
+
+NewProjectApplication::NewProjectApplication() = default;
+
+NewProjectApplication::~NewProjectApplication() = default;
+
+const juce::String NewProjectApplication::getApplicationName()
+{
+    return "Vorna Demo Lab";
+}
+
+const juce::String NewProjectApplication::getApplicationVersion()
+{
+    return "1.0.0";
+}
+
+bool NewProjectApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void NewProjectApplication::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainAppWindow>();
+}
+
+void NewProjectApplication::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+void NewProjectApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void NewProjectApplication::systemRequestedQuit()
+{
+    quit();
+}

@@ -1,0 +1,25 @@
+#include "app/PluginMessage.h"
+
+PluginMessage::PluginMessage()
+{
+    setSize (width, height);
+}
+
+void PluginMessage::paint (juce::Graphics& g)
+{
+    // A veil over everything, then a second layer over the controller's rounded body.
+    g.fillAll (juce::Colour (0xA2000000));
+
+    g.setColour (juce::Colour (0xAF000000));
+    g.fillRoundedRectangle (0.0f, 0.0f, 726.0f, 549.0f, 20.5f);
+
+    // The text is lightest at the middle of the surface and fades towards the corners.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFFCAC5C5), 368.0f, 296.0f,
+                                             juce::Colour (0xFF151515), 16.0f, 16.0f, true));
+    g.setFont (juce::Font (31.9f, juce::Font::plain));
+    g.drawText ("Plug in your Vorna to explore!", 0, 245, 726, 30, juce::Justification::centred, true);
+}
+
+void PluginMessage::resized()
+{
+}

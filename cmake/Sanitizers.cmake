@@ -1,0 +1,7 @@
+# VORNA_SANITIZE=address|thread|undefined instruments every target of the build, JUCE included,
+# so that ThreadSanitizer sees the JUCE locks and AddressSanitizer the JUCE buffers.
+if(VORNA_SANITIZE)
+    set(_vorna_san_flags "-fsanitize=${VORNA_SANITIZE}" -fno-omit-frame-pointer -g)
+    add_compile_options(${_vorna_san_flags})
+    add_link_options("-fsanitize=${VORNA_SANITIZE}")
+endif()

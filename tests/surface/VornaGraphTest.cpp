@@ -1,0 +1,109 @@
+#include "helpers/ComponentSnapshot.h"
+#include "surface/SurfaceLayout.h"
+#include "surface/VornaGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+juce::Image surfaceImage()
+{
+    VornaGraph graph (nullptr);
+    graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
+    return ComponentSnapshot::render (graph);
+}
+} // namespace
+
+TEST (VornaGraph, StartsAt726By600AndIsNamed)
+{
+    VornaGraph graph (nullptr);
+    EXPECT_EQ (graph.getWidth(), 726);
+    EXPECT_EQ (graph.getHeight(), 600);
+    EXPECT_EQ (graph.getName(), "vornaGraph");
+}
+
+TEST (VornaGraph, PaintsTheCase)
+{
+    const auto image = surfaceImage();
+
+    struct Case
+    {
+        int x, y;
+        juce::uint32 argb;
+        const char* what;
+    };
+
+    const Case cases[] = {
+        { 2, 2, 0xFF5B5B5B, "top-left corner: the grey band, square" },
+        { 723, 2, 0xFF5B5B5B, "top-right corner: the grey band, square" },
+        { 363, 0, 0xFF404040, "top edge: the outline over the band" },
+        { 363, 50, 0xFF2B2B2B, "inside the band's height: the body over the band" },
+        { 363, 300, 0xFF2B2B2B, "middle: the dark body" },
+        { 0, 300, 0xFF404040, "left edge: the outline" },
+        { 724, 300, 0xFF404040, "right edge: the outline" },
+        { 363, 548, 0xFF404040, "bottom edge: the outline" },
+        { 1, 547, 0x00000000, "bottom-left corner: left unpainted" },
+        { 724, 547, 0x00000000, "bottom-right corner: left unpainted" },
+        { 10, 120, 0xFF2B2B2B, "below the band on the left: the body" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ComponentSnapshot::pixel (image, c.x, c.y).getARGB(), c.argb) << c.what << " at " << c.x << ", " << c.y;
+}
+
+TEST (VornaGraph, DrawsBothLogosInTheirBoxesOnly)
+{
+    const auto image = surfaceImage();
+
+    auto differsFromBody = [&] (juce::Rectangle<int> box)
+    {
+        int count = 0;
+
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (ComponentSnapshot::pixel (image, x, y).getARGB() != 0xFF2B2B2B)
+                    ++count;
+
+        return count;
+    };
+
+    // Each logo covers a good part of its box...
+    EXPECT_GT (differsFromBody ({ 546, 465, 92, 28 }), 200);
+    EXPECT_GT (differsFromBody ({ 343, 465, 97, 28 }), 200);
+
+    // ...and nothing beyond it: the logos are only ever reduced, never enlarged.
+    EXPECT_EQ (differsFromBody ({ 330, 440, 320, 25 }), 0);
+    EXPECT_EQ (differsFromBody ({ 330, 493, 320, 25 }), 0);
+    EXPECT_EQ (differsFromBody ({ 440, 465, 106, 28 }), 0);
+}
+
+TEST (VornaGraph, LogoAssetsHaveTheirSizes)
+{
+    const auto vorna = juce::ImageCache::getFromMemory (VornaGraph::vorna_png, VornaGraph::vorna_pngSize);
+    const auto orvande = juce::ImageCache::getFromMemory (VornaGraph::orvande_png, VornaGraph::orvande_pngSize);
+
+    EXPECT_EQ (vorna.getBounds(), juce::Rectangle<int> (0, 0, 98, 31));
+    EXPECT_EQ (orvande.getBounds(), juce::Rectangle<int> (0, 0, 129, 31));
+    EXPECT_TRUE (vorna.hasAlphaChannel());
+    EXPECT_TRUE (orvande.hasAlphaChannel());
+}
+
+TEST (SurfaceLayout, EveryElementOnceAndInsideTheSurface)
+{
+    const juce::Rectangle<int> surface (0, 0, SurfaceLayout::width, SurfaceLayout::height);
+    std::set<std::pair<SurfaceLayout::Kind, int>> seen;
+
+    for (const auto& child : SurfaceLayout::children())
+    {
+        EXPECT_TRUE (surface.contains (child.bounds)) << child.bounds.toString().toStdString();
+        EXPECT_TRUE (seen.insert ({ child.kind, child.index }).second) << "element twice";
+    }
+
+    using K = SurfaceLayout::Kind;
+    EXPECT_EQ (SurfaceLayout::rowOf (K::padGrid, 0), 0);
+    EXPECT_EQ (SurfaceLayout::rowOf (K::rotary, 1), 27);
+    EXPECT_EQ (SurfaceLayout::rowOf (K::rhombusButton, 0), 28);
+    EXPECT_EQ (SurfaceLayout::rowOf (K::verticalSlider, 4), -1);
+}
