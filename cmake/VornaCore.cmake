@@ -10,7 +10,6 @@ add_library(vorna_core STATIC)
 
 target_link_libraries(vorna_core
     PRIVATE
-        juce::juce_audio_utils
         juce::juce_audio_devices
         juce::juce_audio_formats
         juce::juce_audio_basics
