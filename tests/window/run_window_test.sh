@@ -78,7 +78,7 @@ p=$(pixel 363 320); near "$p" 3 7 || fail "veiled surface body not at (363, 300)
 p=$(pixel 2 22); near "$p" 31 35 || fail "veiled grey corner not at the content's top-left: $p"
 p=$(pixel 363 548); near "$p" 3 7 || fail "veiled surface body not at (363, 528) of the content: $p"
 bright=$(convert "$shot" -crop 726x30+0+265 -colorspace Gray -format "%[fx:maxima]" info:)
-[ "$(echo "$bright > 0.6" | bc)" = 1 ] || fail "no prompt text in its line at the middle of the content"
+awk "BEGIN { exit !($bright > 0.6) }" || fail "no prompt text in its line at the middle of the content"
 rm -f "$shot"
 
 # Close it as a user would and expect a clean exit.
