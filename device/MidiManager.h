@@ -1,7 +1,14 @@
 #pragma once
 
+#include "device/MidiPorts.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
+
+#include <array>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
 
 class AudioEngine;
 class PluginMessage;
@@ -11,24 +18,92 @@ class Sampler;
 /**
     The device link: finds and opens the controller's MIDI ports, turns its notes and
     controllers into control event messages, and sends it the program's output level.
+
+    Timer 0 is the port watch: whenever the number of input or output ports changes it
+    opens the first port on each side whose name is the controller's, sends the preset
+    command on the output, and on every tick shows the plug-in prompt unless both ports
+    are held. Timer 1 sends the output level while connected.
+
+    Threads: the timers, construction and destruction run on the message thread;
+    handleIncomingMidiMessage runs on the MIDI input thread. Every use of the output
+    port from either thread is under outputLock. Nothing that can wait for the MIDI
+    input thread (opening, closing or deleting a port) is done while holding that lock,
+    because JUCE holds its own lock around each input callback.
 */
 class MidiManager : public juce::MidiInputCallback,
                     public juce::ActionBroadcaster,
                     public juce::MultiTimer
 {
 public:
+    /** Uses the system's MIDI ports and writes the port-scan lines to standard output. */
     MidiManager (AudioEngine* engine, PluginMessage* prompt);
+
+    /** Uses `ports` (which must outlive this object) and writes the port-scan lines to `console`. */
+    MidiManager (AudioEngine* engine, PluginMessage* prompt, MidiPorts& ports, std::ostream& console);
+
     ~MidiManager() override;
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void timerCallback (int timerId) override;
 
+    //==============================================================================
+    /** True if a port of that name belongs to the controller on that operating system. */
+    static bool isControllerPort (juce::SystemStats::OperatingSystemType os, const juce::String& portName);
+
+    /** True if `message` is the controller's preset report, which is answered with the preset command. */
+    static bool isPresetReport (const juce::MidiMessage& message);
+
+    /** The preset command, sent framed as one System Exclusive message. */
+    static const std::array<juce::uint8, 15> loadPreset1;
+
+    /** The first 14 data bytes of the controller's preset report. */
+    static const std::array<juce::uint8, 14> preset1Loaded;
+
+    /** The controllers that carry the level feedback, on channel 1, in sending order. */
+    static const std::array<int, 8> levelControllers;
+
+    /** The level feedback value, 0 to 127, for the engine level e, loop level s and loop gain g. */
+    static int levelValue (float e, float s, float g);
+
+    //==============================================================================
+    bool isInputConnected() const noexcept  { return inputConnected; }
+    bool isOutputConnected() const noexcept { return outputConnected; }
+
     /** The loop sampler, whose level the feedback reports; set by the main window. */
     Sampler* sampler = nullptr;
 
 private:
+    MidiManager (AudioEngine*, PluginMessage*, std::unique_ptr<MidiPorts> owned, std::ostream&, MidiPorts*);
+
+    void watchPorts();
+    void scanInputs (const juce::StringArray& names);
+    void scanOutputs (const juce::StringArray& names);
+    void sendLevel();
+
+    /** Makes `port` the held output port; the one held before is deleted outside the lock. */
+    void holdOutput (std::unique_ptr<MidiPorts::Output> port);
+
+    void postControlEvent (const juce::String& text);
+
+    std::unique_ptr<MidiPorts> ownedPorts;
+    MidiPorts& ports;
+    std::ostream& console;
+
     AudioEngine* audioEngine = nullptr;
     PluginMessage* pluginMessage = nullptr;
+
+    std::unique_ptr<MidiPorts::Input> midiInput;
+
+    std::mutex outputLock;
+    std::unique_ptr<MidiPorts::Output> midiOutput; // guarded by outputLock
+
+    const juce::MidiMessage presetCommand;
+
+    // Port watch state, message thread only.
+    int numInputs = -1;
+    int numOutputs = -1;
+    bool inputConnected = false;
+    bool outputConnected = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiManager)
 };
