@@ -1,0 +1,315 @@
+#include "sound/SampleSet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+//==============================================================================
+void warn (std::ostream& warnings, const juce::String& line)
+{
+    warnings << line.toStdString() << std::endl;
+}
+
+juce::String quoted (const juce::File& file)
+{
+    return "\"" + file.getFullPathName() + "\"";
+}
+
+std::uint32_t le32 (const std::uint8_t* p)
+{
+    return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8) | ((std::uint32_t) p[2] << 16) | ((std::uint32_t) p[3] << 24);
+}
+
+std::uint16_t le16 (const std::uint8_t* p)
+{
+    return (std::uint16_t) (p[0] | (p[1] << 8));
+}
+
+juce::String chunkName (const std::uint8_t* id)
+{
+    juce::String name;
+
+    for (int i = 0; i < 4; ++i)
+        name << (id[i] >= 32 && id[i] < 127 ? juce::String::charToString ((juce::juce_wchar) id[i]) : juce::String ("?"));
+
+    return "\"" + name + "\"";
+}
+
+bool isChunk (const std::uint8_t* id, const char* name)
+{
+    return std::equal (id, id + 4, reinterpret_cast<const std::uint8_t*> (name));
+}
+
+/** Reads exactly `size` bytes at `position`; false when the file holds fewer. */
+bool readAt (juce::InputStream& in, juce::int64 position, std::uint8_t* dest, int size)
+{
+    return in.setPosition (position) && in.read (dest, size) == size;
+}
+
+//==============================================================================
+/** What the header of a WAV file says, as far as the program depends on it. */
+struct WavHeader
+{
+    int formatTag = 0;
+    bool isFloat = false;
+    int numChannels = 0;
+    std::uint32_t sampleRate = 0;
+    int bitsPerSample = 0;
+    juce::int64 numFrames = 0;
+};
+
+/** Walks the chunks of a RIFF WAVE file the way JUCE's WAV reader will, and checks
+    everything that reader and the sampler take on trust. Returns the reason the
+    file is damaged, or an empty string when it is sound. */
+juce::String checkHeader (juce::InputStream& in, WavHeader& header)
+{
+    const auto fileSize = in.getTotalLength();
+
+    if (fileSize <= 0)
+        return "the file is empty";
+
+    std::uint8_t riff[12];
+
+    if (! readAt (in, 0, riff, 12) || ! isChunk (riff, "RIFF") || ! isChunk (riff + 8, "WAVE"))
+        return "not a RIFF WAVE file";
+
+    // The reader walks chunks while it is inside the RIFF size and the stream lasts.
+    const auto riffEnd = (juce::int64) le32 (riff + 4) + 8;
+    juce::int64 position = 12;
+    bool haveFormat = false, haveData = false;
+    std::uint32_t dataBytes = 0;
+
+    while (position < riffEnd && position < fileSize)
+    {
+        std::uint8_t chunk[8];
+
+        // Fewer than eight bytes left: the reader reads a zero chunk there and stops.
+        if (! readAt (in, position, chunk, 8))
+            break;
+
+        const auto length = le32 (chunk + 4);
+        const auto bodyStart = position + 8;
+
+        if (bodyStart + (juce::int64) length > fileSize)
+            return "the " + chunkName (chunk) + " chunk claims " + juce::String (length) + " bytes but the file holds only "
+                   + juce::String (fileSize - bodyStart) + " after its header";
+
+        if (isChunk (chunk, "fmt "))
+        {
+            if (haveFormat)
+                return "more than one \"fmt \" chunk";
+
+            if (length < 16)
+                return "the \"fmt \" chunk is only " + juce::String (length) + " bytes long";
+
+            std::uint8_t fmt[40] = {};
+
+            if (! readAt (in, bodyStart, fmt, (int) std::min<std::uint32_t> (length, 40)))
+                return "the \"fmt \" chunk cannot be read";
+
+            header.formatTag = le16 (fmt);
+            header.numChannels = le16 (fmt + 2);
+            header.sampleRate = le32 (fmt + 4);
+            header.bitsPerSample = le16 (fmt + 14);
+            header.isFloat = header.formatTag == 3;
+
+            if (header.formatTag == 0xfffe)
+            {
+                // WAVE_FORMAT_EXTENSIBLE: the sub-format GUID says PCM (1) or float (3).
+                static const std::uint8_t guidTail[12] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+                const auto subFormat = le32 (fmt + 24);
+
+                if (length < 40 || ! std::equal (guidTail, guidTail + 12, fmt + 28) || (subFormat != 1 && subFormat != 3))
+                    return "an unsupported extensible format";
+
+                header.isFloat = subFormat == 3;
+            }
+
+            haveFormat = true;
+        }
+        else if (isChunk (chunk, "data"))
+        {
+            if (haveData)
+                return "more than one \"data\" chunk";
+
+            if (! haveFormat)
+                return "the \"data\" chunk comes before the \"fmt \" chunk";
+
+            dataBytes = length;
+            haveData = true;
+        }
+        else if (length == 0 && ! (isChunk (chunk, "bext") || isChunk (chunk, "smpl") || isChunk (chunk, "inst")
+                                   || isChunk (chunk, "INST") || isChunk (chunk, "cue ") || isChunk (chunk, "axml")
+                                   || isChunk (chunk, "iXML") || isChunk (chunk, "LIST") || isChunk (chunk, "acid")
+                                   || isChunk (chunk, "Trkn")))
+        {
+            // The reader stops at an empty chunk it does not know; so do we.
+            break;
+        }
+
+        position = bodyStart + length + (length & 1);
+    }
+
+    if (! haveFormat)
+        return "no \"fmt \" chunk";
+
+    if (! haveData)
+        return "no \"data\" chunk";
+
+    const auto pcm = (header.formatTag == 1 || header.formatTag == 0xfffe) && ! header.isFloat;
+    const auto bits = header.bitsPerSample;
+
+    if (! ((pcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) || (header.isFloat && bits == 32)))
+        return "unsupported encoding (format " + juce::String (header.formatTag) + ", " + juce::String (bits) + " bits)";
+
+    if (header.numChannels < 1 || header.numChannels > 2)
+        return juce::String (header.numChannels) + " channels";
+
+    if (header.sampleRate < 8000 || header.sampleRate > 384000)
+        return "sample rate " + juce::String ((juce::int64) header.sampleRate) + " Hz";
+
+    header.numFrames = dataBytes / (std::uint32_t) (header.numChannels * bits / 8);
+
+    if (header.numFrames == 0)
+        return "no sample frames";
+
+    // The sampler counts frames in an int.
+    if (header.numFrames > std::numeric_limits<int>::max())
+        return juce::String (header.numFrames) + " frames, too many to play";
+
+    return {};
+}
+} // namespace
+
+//==============================================================================
+juce::File SampleSet::findDefaultFolder()
+{
+    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto beside = programFolder.getChildFile ("audio");
+
+    if (beside.isDirectory())
+        return beside;
+
+    const auto installed = programFolder.getChildFile ("../share/vornademo/audio");
+
+    if (installed.isDirectory())
+        return installed;
+
+    return beside;
+}
+
+SampleSet::SampleSet (const juce::File& f, std::ostream& w) : folder (f), warnings (w) {}
+
+//==============================================================================
+SampleSet::Reader SampleSet::openSample (const juce::File& file, std::ostream& warnings)
+{
+    if (! file.existsAsFile())
+    {
+        warn (warnings, "VornaDemo: missing sample " + quoted (file));
+        return {};
+    }
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+    {
+        warn (warnings, "VornaDemo: skipping unreadable sample " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
+        return {};
+    }
+
+    WavHeader header;
+    const auto problem = checkHeader (*stream, header);
+
+    if (problem.isNotEmpty())
+    {
+        warn (warnings, "VornaDemo: skipping damaged sample " + quoted (file) + ": " + problem);
+        return {};
+    }
+
+    stream->setPosition (0);
+    Reader reader (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+
+    // The checks above mirror the reader's own walk; should the two ever disagree,
+    // the file is not used.
+    if (reader == nullptr
+        || (juce::uint32) reader->sampleRate != header.sampleRate
+        || (int) reader->numChannels != header.numChannels
+        || (int) reader->bitsPerSample != header.bitsPerSample
+        || reader->usesFloatingPointData != header.isFloat
+        || reader->lengthInSamples != header.numFrames)
+    {
+        warn (warnings, "VornaDemo: skipping damaged sample " + quoted (file) + ": the WAV reader cannot make sense of it");
+        return {};
+    }
+
+    return reader;
+}
+
+namespace
+{
+/** Every "*.wav" file below `folder`, in ascending order of the path relative to it. */
+juce::Array<juce::File> wavFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.wav", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
+        files.add (entry.getFile());
+
+    std::sort (files.begin(), files.end(), [&folder] (const juce::File& a, const juce::File& b)
+    {
+        return a.getRelativePathFrom (folder).compare (b.getRelativePathFrom (folder)) < 0;
+    });
+
+    return files;
+}
+} // namespace
+
+std::vector<SampleSet::Reader> SampleSet::openBank (int bank) const
+{
+    std::vector<Reader> slots;
+
+    if (bank < 0 || bank >= numBanks)
+        return slots;
+
+    const auto bankFolder = folder.getChildFile ("pads").getChildFile (juce::String (bank));
+
+    if (! bankFolder.isDirectory())
+    {
+        warn (warnings, "VornaDemo: missing sample folder " + quoted (bankFolder));
+        return slots;
+    }
+
+    for (const auto& file : wavFilesIn (bankFolder))
+        slots.push_back (openSample (file, warnings));
+
+    return slots;
+}
+
+SampleSet::Reader SampleSet::openCheer() const
+{
+    return openSample (folder.getChildFile ("buttons").getChildFile ("cheer.wav"), warnings);
+}
+
+std::vector<SampleSet::Reader> SampleSet::openLoop() const
+{
+    std::vector<Reader> slots;
+    const auto loopFolder = folder.getChildFile ("longSlider");
+
+    if (! loopFolder.isDirectory())
+    {
+        warn (warnings, "VornaDemo: missing sample folder " + quoted (loopFolder));
+        return slots;
+    }
+
+    for (const auto& file : wavFilesIn (loopFolder))
+        if (file.getFileName().contains ("Funky Drummer"))
+            slots.push_back (openSample (file, warnings));
+
+    if (slots.empty())
+        warn (warnings, "VornaDemo: no loop sample (a .wav file whose name contains \"Funky Drummer\") in " + quoted (loopFolder));
+
+    return slots;
+}

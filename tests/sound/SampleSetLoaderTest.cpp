@@ -1,0 +1,287 @@
+// The loader: the built set read through it, and small damaged sets made in a
+// temporary folder.
+
+#include "sound/SampleSet.h"
+
+#include "SampleSetPlan.h"
+#include "WavWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+
+namespace
+{
+juce::File builtSet()
+{
+    return juce::File (VORNA_BUILT_SAMPLE_SET);
+}
+
+std::vector<std::string> linesOf (const std::ostringstream& stream)
+{
+    std::vector<std::string> lines;
+    std::istringstream in (stream.str());
+
+    for (std::string line; std::getline (in, line);)
+        lines.push_back (line);
+
+    return lines;
+}
+
+//==============================================================================
+/** A folder in the shipped layout, made of small WAV files, removed afterwards. */
+class TempSet
+{
+public:
+    TempSet() : folder (juce::File::createTempFile ("vorna-sample-set")) { folder.createDirectory(); }
+    ~TempSet() { folder.deleteRecursively(); }
+
+    const juce::File& getFolder() const noexcept { return folder; }
+
+    /** A sound 16-bit stereo file of `frames` frames at 44100 Hz, in the plain layout:
+        RIFF header, "fmt " (18 bytes) at 12, "data" header at 38, samples from 46. */
+    static std::vector<std::uint8_t> wav (int frames, int channels = 2, int rate = 44100)
+    {
+        samplegen::SampleItem item { "x.wav", samplegen::Encoding::pcm16, channels, rate, frames, 18,
+                                     { "fmt ", "data" }, samplegen::Sound::click, {}, -6.0 };
+        samplegen::Audio audio (channels, frames, rate);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                audio[c][(size_t) i] = 0.25 * std::sin (0.05 * i);
+
+        return samplegen::WavWriter::encode (item, audio);
+    }
+
+    static void put32 (std::vector<std::uint8_t>& bytes, size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + (size_t) i] = (std::uint8_t) (v >> (8 * i));
+    }
+
+    static void put16 (std::vector<std::uint8_t>& bytes, size_t at, std::uint32_t v)
+    {
+        bytes[at] = (std::uint8_t) v;
+        bytes[at + 1] = (std::uint8_t) (v >> 8);
+    }
+
+    juce::File write (const juce::String& path, const std::vector<std::uint8_t>& bytes) const
+    {
+        const auto file = folder.getChildFile (path);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream (file).write (bytes.data(), bytes.size());
+        return file;
+    }
+
+private:
+    juce::File folder;
+};
+
+std::vector<juce::int64> lengthsOf (const std::vector<SampleSet::Reader>& slots)
+{
+    std::vector<juce::int64> lengths;
+
+    for (auto& r : slots)
+        lengths.push_back (r == nullptr ? -1 : r->lengthInSamples);
+
+    return lengths;
+}
+} // namespace
+
+//==============================================================================
+TEST (SampleSetLoader, ReadsTheWholeBuiltSetWithoutAWarning)
+{
+    std::ostringstream warnings;
+    const SampleSet set (builtSet(), warnings);
+
+    for (int b = 0; b < SampleSet::numBanks; ++b)
+    {
+        const auto slots = set.openBank (b);
+        ASSERT_EQ (slots.size(), 16u) << "bank " << b;
+
+        for (auto& r : slots)
+            EXPECT_NE (r, nullptr);
+    }
+
+    EXPECT_NE (set.openCheer(), nullptr);
+    const auto loop = set.openLoop();
+    ASSERT_EQ (loop.size(), 1u);
+    ASSERT_NE (loop[0], nullptr);
+    EXPECT_EQ (loop[0]->lengthInSamples, 108544);
+    EXPECT_EQ (warnings.str(), "");
+}
+
+TEST (SampleSetLoader, EveryEncodingDecodesToWhatTheGeneratorWrote)
+{
+    const char* const paths[] = {
+        "pads/0/00 Kick.wav",           // 16-bit stereo
+        "pads/1/00 Shaker.wav",         // 16-bit mono
+        "pads/1/09 Bongo Low.wav",      // 16-bit mono at 22050 Hz
+        "pads/1/05 Cowbell.wav",        // 24-bit stereo
+        "pads/2/11 Bell D.wav",         // 32-bit float
+        "pads/2/08 Marimba D.wav",      // chunks between "fmt " and "data"
+        "buttons/cheer.wav",            // 16-byte format chunk
+    };
+
+    for (auto path : paths)
+    {
+        SCOPED_TRACE (path);
+        const auto* item = samplegen::SampleSetPlan::find (path);
+        ASSERT_NE (item, nullptr);
+
+        std::ostringstream warnings;
+        const auto reader = SampleSet::openSample (builtSet().getChildFile (path), warnings);
+        ASSERT_NE (reader, nullptr) << warnings.str();
+        EXPECT_EQ (reader->sampleRate, item->sampleRate);
+        EXPECT_EQ ((int) reader->numChannels, item->numChannels);
+        ASSERT_EQ (reader->lengthInSamples, item->numFrames);
+
+        juce::AudioBuffer<float> buffer (item->numChannels, item->numFrames);
+        ASSERT_TRUE (reader->read (&buffer, 0, item->numFrames, 0, true, true));
+
+        const auto expected = samplegen::WavWriter::storedValues (*item, samplegen::SampleSetPlan::render (*item));
+        int mismatches = 0;
+
+        for (int i = 0; i < item->numFrames; ++i)
+            for (int c = 0; c < item->numChannels; ++c)
+                if (std::abs (buffer.getSample (c, i) - expected[(size_t) (i * item->numChannels + c)]) > 5.0e-8f)
+                    ++mismatches;
+
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST (SampleSetLoader, TakesBankFilesInAscendingRelativePathOrder)
+{
+    TempSet set;
+    // Sorted by relative path: a space sorts before the folder separator, digits
+    // before letters, and a folder named like a WAV file is walked into, not taken.
+    set.write ("pads/0/10.wav", TempSet::wav (500));
+    set.write ("pads/0/02/x.wav", TempSet::wav (300));
+    set.write ("pads/0/01.wav", TempSet::wav (100));
+    set.write ("pads/0/02 y.wav", TempSet::wav (200));
+    set.write ("pads/0/03.wav/z.wav", TempSet::wav (400));
+    set.write ("pads/0/notes.txt", { 'h', 'i' });
+
+    std::ostringstream warnings;
+    EXPECT_EQ (lengthsOf (SampleSet (set.getFolder(), warnings).openBank (0)),
+               (std::vector<juce::int64> { 100, 200, 300, 400, 500 }));
+    EXPECT_EQ (warnings.str(), "");
+}
+
+TEST (SampleSetLoader, DamagedFileLeavesAnEmptySlotAndOneWarning)
+{
+    using Bytes = std::vector<std::uint8_t>;
+
+    struct Case
+    {
+        const char* what;
+        std::function<Bytes()> bytes;
+        const char* reason;
+    };
+
+    const auto patched = [] (std::function<void (Bytes&)> change)
+    {
+        return [change]
+        {
+            auto b = TempSet::wav (100);
+            change (b);
+            return b;
+        };
+    };
+
+    const Case cases[] = {
+        { "an empty file",            [] { return Bytes(); },                                  "the file is empty" },
+        { "not WAV at all",           [] { return Bytes { 'I', 'D', '3', 4, 0, 0, 0 }; },      "not a RIFF WAVE file" },
+        { "cut inside the data",      [] { auto b = TempSet::wav (100); b.resize (200); return b; },
+                                      "the \"data\" chunk claims 400 bytes but the file holds only 154" },
+        { "cut inside the header",    [] { auto b = TempSet::wav (100); b.resize (24); return b; }, "the \"fmt \" chunk claims 18 bytes" },
+        { "a sample rate of 0",       patched ([] (Bytes& b) { TempSet::put32 (b, 24, 0); }),          "sample rate 0 Hz" },
+        { "a sample rate of billions",patched ([] (Bytes& b) { TempSet::put32 (b, 24, 3000000000u); }), "sample rate 3000000000 Hz" },
+        { "a rate just too high",     patched ([] (Bytes& b) { TempSet::put32 (b, 24, 384001); }),      "sample rate 384001 Hz" },
+        { "zero channels",            patched ([] (Bytes& b) { TempSet::put16 (b, 22, 0); }),          "0 channels" },
+        { "three channels",           patched ([] (Bytes& b) { TempSet::put16 (b, 22, 3); }),          "3 channels" },
+        { "more data than it holds",  patched ([] (Bytes& b) { TempSet::put32 (b, 42, 0x7ffffff0u); }), "claims 2147483632 bytes" },
+        { "an empty data chunk",      [] { auto b = TempSet::wav (100); TempSet::put32 (b, 42, 0); TempSet::put32 (b, 4, 38); b.resize (46); return b; },
+                                      "no sample frames" },
+        { "12-bit samples",           patched ([] (Bytes& b) { TempSet::put16 (b, 34, 12); }),         "unsupported encoding (format 1, 12 bits)" },
+        { "a compressed format",      patched ([] (Bytes& b) { TempSet::put16 (b, 20, 2); }),          "unsupported encoding (format 2, 16 bits)" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempSet set;
+        set.write ("pads/1/a.wav", TempSet::wav (100));
+        const auto damaged = set.write ("pads/1/b.wav", c.bytes());
+        set.write ("pads/1/c.wav", TempSet::wav (300));
+
+        std::ostringstream warnings;
+        const auto slots = SampleSet (set.getFolder(), warnings).openBank (1);
+        EXPECT_EQ (lengthsOf (slots), (std::vector<juce::int64> { 100, -1, 300 }));
+
+        const auto lines = linesOf (warnings);
+        ASSERT_EQ (lines.size(), 1u) << warnings.str();
+        EXPECT_EQ (lines[0].rfind ("VornaDemo: skipping damaged sample \"" + damaged.getFullPathName().toStdString() + "\": ", 0), 0u) << lines[0];
+        EXPECT_NE (lines[0].find (c.reason), std::string::npos) << lines[0];
+    }
+}
+
+TEST (SampleSetLoader, WarningLineNamesTheFileAndWhy)
+{
+    TempSet set;
+    auto bytes = TempSet::wav (10);
+    TempSet::put32 (bytes, 24, 0);
+    const auto file = set.write ("x.wav", bytes);
+
+    std::ostringstream warnings;
+    EXPECT_EQ (SampleSet::openSample (file, warnings), nullptr);
+    EXPECT_EQ (warnings.str(), "VornaDemo: skipping damaged sample \"" + file.getFullPathName().toStdString() + "\": sample rate 0 Hz\n");
+}
+
+TEST (SampleSetLoader, MissingPiecesGiveOneLineEachAndNoSlots)
+{
+    TempSet set;
+    set.write ("pads/0/a.wav", TempSet::wav (100));
+    set.write ("pads/2/a.wav", TempSet::wav (100));
+
+    std::ostringstream warnings;
+    const SampleSet samples (set.getFolder(), warnings);
+
+    EXPECT_EQ (samples.openBank (1).size(), 0u);
+    EXPECT_EQ (samples.openCheer(), nullptr);
+    EXPECT_EQ (samples.openLoop().size(), 0u);
+    EXPECT_EQ (samples.openBank (2).size(), 1u);
+
+    const auto folder = set.getFolder().getFullPathName().toStdString();
+    EXPECT_EQ (linesOf (warnings), (std::vector<std::string> {
+        "VornaDemo: missing sample folder \"" + folder + "/pads/1\"",
+        "VornaDemo: missing sample \"" + folder + "/buttons/cheer.wav\"",
+        "VornaDemo: missing sample folder \"" + folder + "/longSlider\"",
+    }));
+}
+
+TEST (SampleSetLoader, LoopTakesOnlyFilesNamedFunkyDrummer)
+{
+    TempSet set;
+    set.write ("longSlider/Funky Drummer B.wav", TempSet::wav (200));
+    set.write ("longSlider/Funky Drummer A.wav", TempSet::wav (100));
+    set.write ("longSlider/more/Funky Drummer C.wav", TempSet::wav (300));
+    set.write ("longSlider/funky drummer.wav", TempSet::wav (400));
+    set.write ("longSlider/FUNKY DRUMMER.wav", TempSet::wav (500));
+    set.write ("longSlider/Break.wav", TempSet::wav (600));
+    set.write ("longSlider/Funky Drummer.txt", TempSet::wav (700));
+
+    std::ostringstream warnings;
+    EXPECT_EQ (lengthsOf (SampleSet (set.getFolder(), warnings).openLoop()), (std::vector<juce::int64> { 100, 200, 300 }));
+    EXPECT_EQ (warnings.str(), "");
+
+    TempSet none;
+    none.write ("longSlider/Break.wav", TempSet::wav (600));
+    std::ostringstream noLoop;
+    EXPECT_TRUE (SampleSet (none.getFolder(), noLoop).openLoop().empty());
+    EXPECT_EQ (linesOf (noLoop).size(), 1u);
+}
