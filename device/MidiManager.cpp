@@ -64,12 +64,35 @@ void MidiManager::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiM
     const auto text = ControllerMap::toControlEvent (message);
 
     if (text.isNotEmpty())
-        postControlEvent (text);
+        controlEvents.post (text);
 }
 
-void MidiManager::postControlEvent (const juce::String& text)
+//==============================================================================
+void MidiManager::addActionListener (juce::ActionListener* listener)
 {
-    sendActionMessage (text);
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void MidiManager::removeActionListener (juce::ActionListener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (listener != nullptr)
+        listeners.remove (listener);
+}
+
+void MidiManager::removeAllActionListeners()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    listeners.clear();
+}
+
+void MidiManager::deliverControlEvent (const juce::String& text)
+{
+    listeners.call ([&text] (juce::ActionListener& l) { l.actionListenerCallback (text); });
 }
 
 void MidiManager::timerCallback (int timerId)

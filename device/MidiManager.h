@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ControlEventQueue.h"
 #include "device/MidiPorts.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -24,6 +25,12 @@ class Sampler;
     command on the output, and on every tick shows the plug-in prompt unless both ports
     are held. Timer 1 sends the output level while connected.
 
+    Control event messages reach the listeners as ActionBroadcaster's would: one
+    actionListenerCallback per message, in the order sent, to every listener, on the
+    message thread. They travel through a ControlEventQueue rather than one posted
+    message each, so listeners are registered with this class's addActionListener,
+    which takes the place of the base class's.
+
     Threads: the timers, construction and destruction run on the message thread;
     handleIncomingMidiMessage runs on the MIDI input thread. Every use of the output
     port from either thread is under outputLock. Nothing that can wait for the MIDI
@@ -45,6 +52,12 @@ public:
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void timerCallback (int timerId) override;
+
+    //==============================================================================
+    /** Registers a listener for the control event messages. Message thread only. */
+    void addActionListener (juce::ActionListener* listener);
+    void removeActionListener (juce::ActionListener* listener);
+    void removeAllActionListeners();
 
     //==============================================================================
     /** True if a port of that name belongs to the controller on that operating system. */
@@ -83,7 +96,7 @@ private:
     /** Makes `port` the held output port; the one held before is deleted outside the lock. */
     void holdOutput (std::unique_ptr<MidiPorts::Output> port);
 
-    void postControlEvent (const juce::String& text);
+    void deliverControlEvent (const juce::String& text);
 
     std::unique_ptr<MidiPorts> ownedPorts;
     MidiPorts& ports;
@@ -98,6 +111,9 @@ private:
     std::unique_ptr<MidiPorts::Output> midiOutput; // guarded by outputLock
 
     const juce::MidiMessage presetCommand;
+
+    juce::ListenerList<juce::ActionListener> listeners; // message thread only
+    ControlEventQueue controlEvents { [this] (const juce::String& text) { deliverControlEvent (text); } };
 
     // Port watch state, message thread only.
     int numInputs = -1;

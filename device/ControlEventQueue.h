@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+
+//==============================================================================
+/**
+    Carries texts from the MIDI input thread to the message thread, in order, none merged
+    or dropped, and hands each to a receiver there, one call per text.
+
+    post() never blocks: it links the text into a lock-free list and, unless a delivery
+    is already pending, posts one message to the message thread, which then delivers
+    every text waiting (a few hundred at a time, posting itself again for the rest).
+    A burst of texts thus costs the message queue one message, not one each: JUCE's
+    Linux message queue removes messages from the front of an array, so a backlog of n
+    messages takes time in proportion to n squared to drain.
+
+    The queue is made and deleted on the message thread. post() may be called from
+    any thread while the queue exists; texts still waiting when it is deleted are
+    dropped.
+*/
+class ControlEventQueue
+{
+public:
+    using Receiver = std::function<void (const juce::String&)>;
+
+    explicit ControlEventQueue (Receiver receiver);
+    ~ControlEventQueue();
+
+    /** Queues `text` for the receiver. Any thread; never blocks. */
+    void post (const juce::String& text);
+
+    /** The most texts delivered by one message before the message thread does other work. */
+    static constexpr int maxPerMessage = 256;
+
+private:
+    class State;
+    class Delivery;
+
+    juce::ReferenceCountedObjectPtr<State> state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEventQueue)
+};
