@@ -1,0 +1,65 @@
+// Arbitrary bytes as one sample file: through the loader's header checks and, when
+// it accepts them, into a sampler sound built as the engine builds it and one block
+// rendered from it. Nothing may crash, abort or hang.
+
+#include "sound/SampleSet.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <streambuf>
+#include <unistd.h>
+
+namespace
+{
+/** Swallows the loader's warning lines. */
+class Discard : public std::streambuf
+{
+protected:
+    int overflow (int c) override { return c; }
+};
+
+juce::File scratchFile()
+{
+    // One file per process, so that parallel fuzzing jobs do not share it.
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile ("vorna-sample-loader-fuzz-" + juce::String ((int) getpid()) + ".wav");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static const auto file = scratchFile();
+    static Discard discard;
+    static std::ostream warnings (&discard);
+
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+
+        if (! out.openedOk() || ! out.write (data, size))
+            return 0;
+    }
+
+    if (auto reader = SampleSet::openSample (file, warnings))
+    {
+        constexpr int note = 60;
+        juce::BigInteger notes;
+        notes.setBit (note);
+
+        juce::Synthesiser synth;
+        synth.addVoice (new juce::SamplerVoice());
+        synth.addSound (new juce::SamplerSound ("sample", *reader, notes, note, 0.005, 0.005, 10.0));
+        synth.setCurrentPlaybackSampleRate (44100.0);
+
+        juce::AudioBuffer<float> block (2, 256);
+        block.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 1.0f), 0);
+        synth.renderNextBlock (block, midi, 0, block.getNumSamples());
+    }
+
+    return 0;
+}
