@@ -1,9 +1,13 @@
 #pragma once
 
+#include "sound/RealTimeSynthesiser.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class MenuBarObject;
 class Pad;
@@ -13,6 +17,11 @@ class Pad;
     The audio source that turns pads, buttons and rotaries into sound: a sample
     synthesiser (four pad banks and the cheer sound), a two-voice sine synthesiser,
     two band-pass filters and the pad repeat clock.
+
+    The repeat clock counts the samples rendered while the sound is not muted. A pad
+    in repeat mode is retriggered whenever that count is a multiple of its period, so
+    every repeating pad and the drum loop of the Sampler, which counts the same
+    samples, share one beat grid.
 */
 class AudioEngine : public juce::AudioSource
 {
@@ -28,32 +37,87 @@ public:
     void setMenuBarObject (MenuBarObject*);
     void setSamplerFilter (juce::IIRFilterAudioSource*);
 
+    /** Tells both synthesisers the fixed rate of 44100 Hz, whatever the device runs at,
+        and makes both filters pass sound unchanged. */
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo&) override;
 
+    /** Sets the LFO speed, in radians per second, of the sine voice playing the note of rotary 0 or 1. */
     void setLFO (int rotary, double rate);
+
+    /** Sets the frequency, in Hz, of the sine voice playing the note of rotary 0 or 1. */
     void setPitch (int rotary, double frequency);
 
-    /** The surface's pads by pad index; filled in by the main window, read on the audio thread. */
+    //==============================================================================
+    /** The whole sound subsystem runs at this rate, whatever the device's. */
+    static constexpr int fixedSampleRate = 44100;
+
+    /** One bar of the drum loop, in samples; the repeat periods divide it. */
+    static constexpr int barLength = 108544;
+
+    /** Notes of the sample synthesiser, all on MIDI channel 1. */
+    static constexpr int midiChannel = 1;
+    static constexpr int cheerNote = 1;
+    static constexpr int firstPadNote = 36;
+    static constexpr int padsPerBank = 16;
+
+    /** The sine synthesiser's note of rotary 0 and of rotary 1. */
+    static constexpr std::array<int, 2> rotaryNotes { 75, 82 };
+
+    /** Velocity of every pad and button note. */
+    static constexpr float noteVelocity = 100.0f / 127.0f;
+
+    /** Samples between two repeats of a pad pressed this hard (0 to 127); 0 for no
+        repeat at all (a pressure that is not a number). */
+    static int repeatPeriod (float pressure) noexcept;
+
+    /** Offset from a pad's bank-0 note to the bank that the finger's X and Y choose. */
+    static int bankOffset (float x, float y) noexcept;
+
+    /** A sampled sound on `note` only, at its recorded pitch, with the 5 ms attack and
+        release of every sample the program plays (the loop's too). */
+    static juce::SamplerSound* makeSound (juce::AudioFormatReader& reader, int note);
+
+    //==============================================================================
+    /** The surface's pads by pad index; filled in by the main window, read on the audio
+        thread. A null entry (a surface without pads) is skipped. */
     std::array<Pad*, 16> pads {};
 
-    juce::Synthesiser sampleSynth;
+    /** Pads on notes 36 to 99, the cheer sound on note 1. The repeat clock sends it
+        note-ons from the audio thread, hence a synthesiser whose voice stealing
+        never allocates. */
+    RealTimeSynthesiser sampleSynth;
+
+    /** Two sine voices for the rotaries' notes 75 and 82. */
     juce::Synthesiser sineSynth;
 
-    /** Magnitude of the last block rendered. */
+    /** Magnitude of the last block rendered; kept while muted. */
     std::atomic<float> level { 0.0f };
 
     juce::IIRFilterAudioSource* samplerFilter = nullptr;
     MenuBarObject* menuBarObject = nullptr;
 
-    /** Filter 0 processes channel 0, filter 1 channel 1. */
+    /** Filter 0 processes channel 0, filter 1 channel 1; further channels stay unfiltered. */
     std::array<std::unique_ptr<juce::IIRFilter>, 2> filters;
 
-    const int sampleRate = 44100;
+    const int sampleRate = fixedSampleRate;
+
+    /** Samples rendered while not muted, since construction. */
+    juce::int64 getSampleCount() const noexcept { return sampleCount.load (std::memory_order_relaxed); }
 
 private:
-    juce::int64 sampleCount = 0;
+    void loadSampleSet (const juce::File& folder);
+    bool isMuted() const noexcept;
+    void triggerRepeats (int numSamples);
+
+    template <typename Function>
+    void forEachRotaryVoice (int rotary, Function&&);
+
+    std::atomic<juce::int64> sampleCount { 0 };
+
+    /** Both synthesisers render with no MIDI of their own: notes arrive through noteOn. */
+    const juce::MidiBuffer noMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEngine)
 };

@@ -1,13 +1,52 @@
 #include "sound/Sampler.h"
 
 #include "app/MenuBarObject.h"
+#include "sound/AudioEngine.h"
+#include "sound/SampleSet.h"
 
-// Placeholder until the loop sampler is built: renders silence.
+namespace
+{
+/** A block is rendered in chunks shorter than a bar, so that a chunk holds at most two
+    loop starts (the very first one and one bar line) and the MIDI buffer never grows. */
+constexpr int longestChunk = AudioEngine::barLength / 2;
+constexpr int midiBytesReserved = 256;
 
-Sampler::Sampler() : Sampler (juce::File()) {}
-Sampler::Sampler (const juce::File&) {}
+juce::MidiMessage loopStart()
+{
+    return juce::MidiMessage::noteOn (AudioEngine::midiChannel, Sampler::loopNote, 1.0f);
+}
+} // namespace
+
+//==============================================================================
+Sampler::Sampler() : Sampler (SampleSet::findDefaultFolder()) {}
+
+Sampler::Sampler (const juce::File& sampleSetFolder)
+{
+    // Set before the voices are added, so that a block rendered before prepareToPlay
+    // never divides by a rate of zero.
+    synth.setCurrentPlaybackSampleRate (AudioEngine::fixedSampleRate);
+    midi.ensureSize (midiBytesReserved);
+    loadLoop (sampleSetFolder);
+}
+
 Sampler::~Sampler() = default;
 
+void Sampler::loadLoop (const juce::File& folder)
+{
+    const SampleSet set (folder);
+
+    // A missing or damaged loop leaves the synthesiser without sound: a silent loop.
+    for (auto& reader : set.openLoop())
+    {
+        if (reader == nullptr)
+            continue;
+
+        synth.addVoice (new juce::SamplerVoice());
+        synth.addSound (AudioEngine::makeSound (*reader, loopNote));
+    }
+}
+
+//==============================================================================
 void Sampler::setMenuBarObject (MenuBarObject* m) { menuBarObject = m; }
 void Sampler::setPlayer (juce::AudioSourcePlayer* p) { player = p; }
 
@@ -16,13 +55,63 @@ void Sampler::setPlayerGain (float gain)
     if (player != nullptr)
         player->setGain (gain);
 
-    playerGain = gain;
+    playerGain.store (gain, std::memory_order_relaxed);
 }
 
-void Sampler::prepareToPlay (int, double) {}
+void Sampler::prepareToPlay (int, double)
+{
+    synth.setCurrentPlaybackSampleRate (AudioEngine::fixedSampleRate);
+}
+
 void Sampler::releaseResources() {}
 
+bool Sampler::isMuted() const noexcept
+{
+    return menuBarObject != nullptr && menuBarObject->muted.load (std::memory_order_relaxed);
+}
+
+//==============================================================================
 void Sampler::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
     info.clearActiveBufferRegion();
+
+    if (isMuted())
+    {
+        level.store (0.0f, std::memory_order_relaxed);
+        return;
+    }
+
+    auto& buffer = *info.buffer;
+
+    for (int done = 0; done < info.numSamples;)
+    {
+        const auto chunk = juce::jmin (longestChunk, info.numSamples - done);
+        renderChunk (buffer, info.startSample + done, chunk);
+        done += chunk;
+    }
+
+    level.store (buffer.getMagnitude (info.startSample, info.numSamples), std::memory_order_relaxed);
+}
+
+void Sampler::renderChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    midi.clear();
+
+    // The very first start comes before any sample is counted...
+    if (! once)
+    {
+        midi.addEvent (loopStart(), start);
+        once = true;
+    }
+
+    // ...every later one on the sample that brings the count to a whole bar.
+    auto count = sampleCount.load (std::memory_order_relaxed);
+    const auto toNextBar = AudioEngine::barLength - (int) (count % AudioEngine::barLength);
+
+    for (auto position = toNextBar - 1; position < numSamples; position += AudioEngine::barLength)
+        midi.addEvent (loopStart(), start + position);
+
+    sampleCount.store (count + numSamples, std::memory_order_relaxed);
+
+    synth.renderNextBlock (buffer, midi, start, numSamples);
 }

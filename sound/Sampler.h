@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound/RealTimeSynthesiser.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -11,6 +13,10 @@ class MenuBarObject;
 /**
     Plays the drum loop bar after bar, on the same sample-counted grid as the pad
     repeat clock of the AudioEngine.
+
+    The loop starts with the first block rendered while the sound is not muted and
+    starts again, sample-accurately, every time the count of samples rendered while
+    not muted reaches a multiple of the bar length. Muting pauses the count.
 */
 class Sampler : public juce::AudioSource
 {
@@ -25,13 +31,21 @@ public:
 
     void setMenuBarObject (MenuBarObject*);
     void setPlayer (juce::AudioSourcePlayer*);
+
+    /** Sets the loop player's gain (0 to 1); the loop keeps running at any gain. */
     void setPlayerGain (float gain);
 
+    /** Tells the synthesiser the fixed rate of 44100 Hz, whatever the device runs at. */
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo&) override;
 
-    juce::Synthesiser synth;
+    /** The loop's note. */
+    static constexpr int loopNote = 127;
+
+    /** The loop on note 127 with one voice: each restart steals it from the running
+        loop on the audio thread, without allocating. */
+    RealTimeSynthesiser synth;
 
     /** Magnitude of the last block rendered, before the player's gain; 0 while muted. */
     std::atomic<float> level { 0.0f };
@@ -42,9 +56,19 @@ public:
     juce::AudioSourcePlayer* player = nullptr;
     MenuBarObject* menuBarObject = nullptr;
 
+    /** Samples rendered while not muted, since construction. */
+    juce::int64 getSampleCount() const noexcept { return sampleCount.load (std::memory_order_relaxed); }
+
 private:
-    juce::int64 sampleCount = 0;
+    void loadLoop (const juce::File& folder);
+    bool isMuted() const noexcept;
+    void renderChunk (juce::AudioBuffer<float>&, int start, int numSamples);
+
+    std::atomic<juce::int64> sampleCount { 0 };
     bool once = false;
+
+    /** The block's loop starts; its storage is reserved up front. */
+    juce::MidiBuffer midi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Sampler)
 };
