@@ -1,7 +1,9 @@
 // The audio thread's side of the sound sources: no heap allocation while rendering, and no
 // data race with the message thread changing pads, notes, pitch, LFO, filters and mute. The
 // race test shows its worth under ThreadSanitizer (-DVORNA_SANITIZE=thread); in a plain
-// build it only shows that rendering and changing at once does not crash.
+// build it only shows that rendering and changing at once does not crash. It guards, among
+// others, against setPitch and setLFO finding the rotary's voice through the synthesiser's
+// own record of the playing note, which the audio thread clears when a tail-off ends.
 
 #include "AllocationCounter.h"
 #include "FixtureSampleSet.h"

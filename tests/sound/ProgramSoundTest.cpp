@@ -1,0 +1,185 @@
+// A few seconds of the program's sound with the built sample set, rendered offline as the
+// two players would play it: the drum loop behind its filter source, a pad played and held
+// into repeat mode while the finger moves across the banks, a rotary tone, a cheer.
+// Set VORNA_RENDER_DIR to keep the takes as WAV files for listening and for sox.
+
+#include "SignalMeasure.h"
+#include "app/MenuBarObject.h"
+#include "sound/AudioEngine.h"
+#include "sound/Sampler.h"
+#include "surface/Pad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+
+namespace
+{
+constexpr int rate = AudioEngine::fixedSampleRate;
+constexpr int blockSize = 512;
+constexpr int bar = AudioEngine::barLength;
+
+int sampleAt (double seconds) { return (int) (seconds * rate) / blockSize * blockSize; }
+
+void writeTake (const juce::AudioBuffer<float>& take, const juce::String& name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("VORNA_RENDER_DIR", {});
+
+    if (dir.isEmpty())
+        return;
+
+    const auto file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned int) take.getNumChannels(), 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (take, 0, take.getNumSamples());
+}
+
+/** The two sources of the program on the built set, with the events of a short performance. */
+struct Performance
+{
+    Performance()
+        : engine (juce::File (VORNA_BUILT_SAMPLE_SET)),
+          sampler (new Sampler (juce::File (VORNA_BUILT_SAMPLE_SET))),
+          samplerFilter (sampler, true)
+    {
+        engine.setMenuBarObject (&menu);
+        sampler->setMenuBarObject (&menu);
+        samplerFilter.prepareToPlay (blockSize, rate);
+        engine.prepareToPlay (blockSize, rate);
+
+        for (size_t i = 0; i < pads.size(); ++i)
+        {
+            pads[i] = std::make_unique<Pad>();
+            engine.pads[i] = pads[i].get();
+        }
+    }
+
+    /** Touches pad `i` as the pad grid does: bank-0 note at once, repeat mode 353 ms later. */
+    void touchPad (int start, int i, float x, float y, float pressure)
+    {
+        events.insert ({ start, [=] {
+            auto& pad = *pads[(size_t) i];
+            pad.setX (x);
+            pad.setY (y);
+            pad.setPressure (pressure);
+            pad.setState (true);
+            pad.setRepeat (false);
+            engine.sampleSynth.noteOn (1, 36 + i, AudioEngine::noteVelocity);
+        } });
+
+        events.insert ({ start + sampleAt (0.353), [=] { pads[(size_t) i]->setRepeat (true); } });
+    }
+
+    void releasePad (int start, int i)
+    {
+        events.insert ({ start, [=] {
+            pads[(size_t) i]->setState (false);
+            pads[(size_t) i]->setRepeat (false);
+
+            for (int bank = 0; bank < 4; ++bank)
+                engine.sampleSynth.noteOff (1, 36 + 16 * bank + i, 0.0f, true);
+        } });
+    }
+
+    void at (int start, std::function<void()> event) { events.insert ({ start, std::move (event) }); }
+
+    /** Renders `numSamples`; `loop` gets the loop's own take, `mix` both players added up. */
+    void render (int numSamples)
+    {
+        juce::AudioBuffer<float> engineBlock (2, blockSize), loopBlock (2, blockSize);
+        loop.setSize (2, numSamples);
+        mix.setSize (2, numSamples);
+
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            for (auto e = events.begin(); e != events.end() && e->first <= start;)
+            {
+                e->second();
+                e = events.erase (e);
+            }
+
+            const auto n = std::min (blockSize, numSamples - start);
+            engine.getNextAudioBlock (juce::AudioSourceChannelInfo (&engineBlock, 0, n));
+            samplerFilter.getNextAudioBlock (juce::AudioSourceChannelInfo (&loopBlock, 0, n));
+
+            for (int c = 0; c < 2; ++c)
+            {
+                loop.copyFrom (c, start, loopBlock, c, 0, n);
+                mix.copyFrom (c, start, engineBlock, c, 0, n);
+                mix.addFrom (c, start, loopBlock, c, 0, n, sampler->playerGain.load());
+            }
+        }
+    }
+
+    MenuBarObject menu;
+    AudioEngine engine;
+    Sampler* sampler;
+    juce::IIRFilterAudioSource samplerFilter;
+    std::array<std::unique_ptr<Pad>, 16> pads;
+    std::multimap<int, std::function<void()>> events;
+    juce::AudioBuffer<float> loop, mix;
+};
+
+/** Steps between neighbouring samples of one channel, |x[i] - x[i - 1]| for i in [from, to). */
+std::vector<float> steps (const juce::AudioBuffer<float>& take, int channel, int from, int to)
+{
+    std::vector<float> result;
+
+    for (int i = std::max (1, from); i < to; ++i)
+        result.push_back (std::abs (take.getSample (channel, i) - take.getSample (channel, i - 1)));
+
+    return result;
+}
+
+float percentile (std::vector<float> values, double fraction)
+{
+    std::sort (values.begin(), values.end());
+    return values[(size_t) (fraction * (double) (values.size() - 1))];
+}
+} // namespace
+
+TEST (ProgramSound, LoopPadsAndRotaryPlayTogetherCleanly)
+{
+    Performance p;
+    p.touchPad (sampleAt (0.5), 5, 30.0f, 30.0f, 100.0f);
+    p.at (sampleAt (2.0), [&] { p.pads[5]->setX (100.0f); p.pads[5]->setPressure (125.0f); });
+    p.at (sampleAt (3.0), [&] { p.pads[5]->setY (100.0f); });
+    p.releasePad (sampleAt (4.5), 5);
+    p.at (sampleAt (1.0), [&] { p.engine.sineSynth.noteOn (1, 75, 1.0f); p.engine.setPitch (0, 200.0); p.engine.setLFO (0, 60.0); });
+    p.at (sampleAt (3.5), [&] { p.engine.setPitch (0, 240.0); });
+    p.at (sampleAt (5.0), [&] { p.engine.sineSynth.noteOff (1, 75, 1.0f, true); });
+
+    const int length = 3 * bar;
+    p.render (length);
+    writeTake (p.mix, "program-mix.wav");
+    writeTake (p.loop, "program-loop.wav");
+
+    const auto peak = p.mix.getMagnitude (0, length);
+    const auto loopPeak = p.loop.getMagnitude (0, length);
+    std::cout << "mix peak " << peak << ", rms " << p.mix.getRMSLevel (0, 0, length) << "; loop peak " << loopPeak << std::endl;
+
+    EXPECT_LT (peak, 1.0f) << "no clipping";
+    EXPECT_GT (p.mix.getRMSLevel (0, 0, length), 0.02f);
+
+    // Where the loop restarts, the old pass is cut and the new one rises from silence over
+    // 5 ms: the steps there must stay within what the groove itself does most of the time.
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto typicalStep = percentile (steps (p.loop, c, 1000, bar - 1000), 0.9);
+
+        for (const auto restart : { bar - 1, 2 * bar - 1 })
+        {
+            const auto seam = steps (p.loop, c, restart, restart + 3);
+            const auto largest = *std::max_element (seam.begin(), seam.end());
+            std::cout << "channel " << c << ", restart at " << restart << ": largest step " << largest
+                      << " (90% of the groove's steps are below " << typicalStep << ")" << std::endl;
+            EXPECT_LT (largest, typicalStep);
+        }
+    }
+}
