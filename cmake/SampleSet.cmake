@@ -23,6 +23,9 @@ function(vorna_add_sample_set target folder)
 
     add_custom_target(${target}_sample_set ALL DEPENDS "${stamp}")
     set_target_properties(${target}_sample_set PROPERTIES VORNA_SAMPLE_SET_FOLDER "${folder}")
+
+    # Installed, the program finds the set at ../share/vornademo/audio from its bin folder.
+    install(DIRECTORY "${folder}/" DESTINATION share/vornademo/audio)
 endfunction()
 
 # vorna_use_sample_set(<consumer> <target>): <consumer> is built after the sample set of
