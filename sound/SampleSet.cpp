@@ -49,6 +49,36 @@ bool readAt (juce::InputStream& in, juce::int64 position, std::uint8_t* dest, in
 }
 
 //==============================================================================
+/**
+    The stream a reader gets: the file as it is, except that XML metadata chunks
+    ("iXML", "axml") read as "JUNK". JUCE's WAV reader hands their text to its XML
+    parser, which runs past the end of text that is not valid UTF-8 and recurses
+    once per nesting level; the program needs no metadata, so the reader skips
+    them like any chunk it does not know.
+*/
+class XmlHidingStream : public juce::FileInputStream
+{
+public:
+    XmlHidingStream (const juce::File& file) : juce::FileInputStream (file) {}
+
+    /** File offsets of the chunk ids to hide. */
+    std::vector<juce::int64> hidden;
+
+    int read (void* dest, int numBytes) override
+    {
+        const auto start = getPosition();
+        const auto numRead = juce::FileInputStream::read (dest, numBytes);
+
+        for (auto id : hidden)
+            for (int k = 0; k < 4; ++k)
+                if (id + k >= start && id + k < start + numRead)
+                    static_cast<char*> (dest)[id + k - start] = "JUNK"[k];
+
+        return numRead;
+    }
+};
+
+//==============================================================================
 /** What the header of a WAV file says, as far as the program depends on it. */
 struct WavHeader
 {
@@ -62,8 +92,9 @@ struct WavHeader
 
 /** Walks the chunks of a RIFF WAVE file the way JUCE's WAV reader will, and checks
     everything that reader and the sampler take on trust. Returns the reason the
-    file is damaged, or an empty string when it is sound. */
-juce::String checkHeader (juce::InputStream& in, WavHeader& header)
+    file is damaged, or an empty string when it is sound; lists where the XML
+    metadata chunks start. */
+juce::String checkHeader (juce::InputStream& in, WavHeader& header, std::vector<juce::int64>& xmlChunks)
 {
     const auto fileSize = in.getTotalLength();
 
@@ -80,6 +111,7 @@ juce::String checkHeader (juce::InputStream& in, WavHeader& header)
     juce::int64 position = 12;
     bool haveFormat = false, haveData = false;
     std::uint32_t dataBytes = 0;
+    juce::String stoppedAt;
 
     while (position < riffEnd && position < fileSize)
     {
@@ -140,17 +172,25 @@ juce::String checkHeader (juce::InputStream& in, WavHeader& header)
             dataBytes = length;
             haveData = true;
         }
+        else if ((isChunk (chunk, "iXML") || isChunk (chunk, "axml")) && length > 0)
+        {
+            xmlChunks.push_back (position);
+        }
         else if (length == 0 && ! (isChunk (chunk, "bext") || isChunk (chunk, "smpl") || isChunk (chunk, "inst")
                                    || isChunk (chunk, "INST") || isChunk (chunk, "cue ") || isChunk (chunk, "axml")
                                    || isChunk (chunk, "iXML") || isChunk (chunk, "LIST") || isChunk (chunk, "acid")
                                    || isChunk (chunk, "Trkn")))
         {
             // The reader stops at an empty chunk it does not know; so do we.
+            stoppedAt = "the WAV reader stops at the empty " + chunkName (chunk) + " chunk at byte " + juce::String (position);
             break;
         }
 
         position = bodyStart + length + (length & 1);
     }
+
+    if (! (haveFormat && haveData) && stoppedAt.isNotEmpty())
+        return stoppedAt;
 
     if (! haveFormat)
         return "no \"fmt \" chunk";
@@ -211,7 +251,7 @@ SampleSet::Reader SampleSet::openSample (const juce::File& file, std::ostream& w
         return {};
     }
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
+    auto stream = std::make_unique<XmlHidingStream> (file);
 
     if (! stream->openedOk())
     {
@@ -220,7 +260,7 @@ SampleSet::Reader SampleSet::openSample (const juce::File& file, std::ostream& w
     }
 
     WavHeader header;
-    const auto problem = checkHeader (*stream, header);
+    const auto problem = checkHeader (*stream, header, stream->hidden);
 
     if (problem.isNotEmpty())
     {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <sstream>
+#include <string>
 
 namespace
 {
@@ -79,6 +80,31 @@ public:
 private:
     juce::File folder;
 };
+
+/** `bytes` with a chunk appended whose header claims `claimed` bytes and which holds
+    `held` zero bytes, the RIFF size updated. */
+std::vector<std::uint8_t> withChunk (std::vector<std::uint8_t> bytes, const char* id, std::uint32_t claimed, size_t held)
+{
+    bytes.insert (bytes.end(), id, id + 4);
+    bytes.resize (bytes.size() + 4);
+    TempSet::put32 (bytes, bytes.size() - 4, claimed);
+    bytes.resize (bytes.size() + held, 0);
+    TempSet::put32 (bytes, 4, (std::uint32_t) bytes.size() - 8);
+    return bytes;
+}
+
+/** `bytes` with a whole chunk appended (padded if odd), the RIFF size updated. */
+std::vector<std::uint8_t> withChunk (std::vector<std::uint8_t> bytes, const char* id, const std::string& body)
+{
+    auto result = withChunk (std::move (bytes), id, (std::uint32_t) body.size(), 0);
+    result.insert (result.end(), body.begin(), body.end());
+
+    if (body.size() % 2 != 0)
+        result.push_back (0);
+
+    TempSet::put32 (result, 4, (std::uint32_t) result.size() - 8);
+    return result;
+}
 
 std::vector<juce::int64> lengthsOf (const std::vector<SampleSet::Reader>& slots)
 {
@@ -207,6 +233,13 @@ TEST (SampleSetLoader, DamagedFileLeavesAnEmptySlotAndOneWarning)
         { "more data than it holds",  patched ([] (Bytes& b) { TempSet::put32 (b, 42, 0x7ffffff0u); }), "claims 2147483632 bytes" },
         { "an empty data chunk",      [] { auto b = TempSet::wav (100); TempSet::put32 (b, 42, 0); TempSet::put32 (b, 4, 38); b.resize (46); return b; },
                                       "no sample frames" },
+        { "a metadata chunk claiming more than the file holds",
+                                      [] { return withChunk (TempSet::wav (100), "bext", 0x7ffffff0u, 8); },
+                                      "the \"bext\" chunk claims 2147483632 bytes" },
+        { "an empty unknown chunk before the data",
+                                      [] { auto b = TempSet::wav (100); b.resize (38); return withChunk (withChunk (b, "abcd", 0, 0), "data", 4, 4); },
+                                      "the WAV reader stops at the empty \"abcd\" chunk at byte 38" },
+        { "no data chunk",            [] { auto b = TempSet::wav (100); b.resize (38); TempSet::put32 (b, 4, 30); return b; }, "no \"data\" chunk" },
         { "12-bit samples",           patched ([] (Bytes& b) { TempSet::put16 (b, 34, 12); }),         "unsupported encoding (format 1, 12 bits)" },
         { "a compressed format",      patched ([] (Bytes& b) { TempSet::put16 (b, 20, 2); }),          "unsupported encoding (format 2, 16 bits)" },
     };
@@ -227,6 +260,35 @@ TEST (SampleSetLoader, DamagedFileLeavesAnEmptySlotAndOneWarning)
         ASSERT_EQ (lines.size(), 1u) << warnings.str();
         EXPECT_EQ (lines[0].rfind ("VornaDemo: skipping damaged sample \"" + damaged.getFullPathName().toStdString() + "\": ", 0), 0u) << lines[0];
         EXPECT_NE (lines[0].find (c.reason), std::string::npos) << lines[0];
+    }
+}
+
+TEST (SampleSetLoader, XmlMetadataIsSkippedNotParsed)
+{
+    // JUCE's reader would hand these to its XML parser: the first recurses once per
+    // element and overflows the stack, the second ends in half a UTF-8 character,
+    // which the parser reads past.
+    std::string deep;
+
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+
+    const std::pair<const char*, std::string> chunks[] = {
+        { "iXML", deep },
+        { "axml", std::string ("<x>\xba\x19\xef", 6) },
+    };
+
+    for (auto& [id, body] : chunks)
+    {
+        SCOPED_TRACE (id);
+        TempSet set;
+        const auto file = set.write ("x.wav", withChunk (TempSet::wav (100), id, body));
+
+        std::ostringstream warnings;
+        const auto reader = SampleSet::openSample (file, warnings);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, 100);
+        EXPECT_EQ (warnings.str(), "");
     }
 }
 
