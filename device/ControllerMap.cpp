@@ -71,7 +71,8 @@ bool isDataByte (int value) { return juce::isPositiveAndBelow (value, 128); }
 juce::String ControllerMap::toControlEvent (const juce::MidiMessage& message)
 {
     // System messages, System Exclusive included, have no channel; every channel counts alike.
-    if (message.getChannel() == 0)
+    // A note or controller message always has three bytes; a shorter one is not the controller's.
+    if (message.getChannel() == 0 || message.getRawDataSize() < 3)
         return {};
 
     const auto& texts = Texts::get();
