@@ -390,31 +390,40 @@ TEST (AudioEngine, SetPitchBendsASoundingToneWithoutResettingItsPhases)
 }
 
 //==============================================================================
-TEST (AudioEngine, FiltersTheFirstTwoChannelsOnlyAndLevelIsTheBlocksPeak)
+TEST (AudioEngine, FiltersTwoChannelsUntilTheDeviceRestartsAndLevelIsTheBlocksPeak)
 {
-    auto renderTone = [] (bool filtered)
+    enum Filters { none, bandPass, bandPassThenDeviceRestart };
+
+    auto renderTone = [] (Filters filters)
     {
         EngineRig rig;
         rig.channels = 3;
         rig.take.setSize (3, 0);
 
-        if (filtered)
+        if (filters != none)
             for (auto& filter : rig.engine.filters)
                 filter->setCoefficients (juce::IIRCoefficients::makeBandPass (44100.0, 3000.0, 4.0));
+
+        if (filters == bandPassThenDeviceRestart)
+            rig.engine.prepareToPlay (512, 44100.0);
 
         rig.engine.sineSynth.noteOn (1, 82, 1.0f);
         rig.render (8192, 512);
         return std::make_pair (std::move (rig.take), rig.engine.level.load());
     };
 
-    const auto [dry, dryLevel] = renderTone (false);
-    const auto [wet, wetLevel] = renderTone (true);
+    const auto [dry, dryLevel] = renderTone (none);
+    const auto [wet, wetLevel] = renderTone (bandPass);
+    const auto [reset, resetLevel] = renderTone (bandPassThenDeviceRestart);
 
     for (int i = 0; i < 8192; ++i)
         ASSERT_EQ (wet.getSample (2, i), dry.getSample (0, i)) << "the third channel is left as rendered, at " << i;
 
     EXPECT_LT (wet.getRMSLevel (0, 0, 8192), 0.5f * dry.getRMSLevel (0, 0, 8192));
     EXPECT_EQ (wet.getRMSLevel (0, 0, 8192), wet.getRMSLevel (1, 0, 8192));
+
+    EXPECT_EQ (resetLevel, dryLevel) << "a device restart leaves both filters inactive";
+    EXPECT_EQ (reset.getRMSLevel (0, 0, 8192), dry.getRMSLevel (0, 0, 8192));
 
     EXPECT_EQ (dryLevel, dry.getMagnitude (8192 - 512, 512));
     EXPECT_EQ (wetLevel, wet.getMagnitude (8192 - 512, 512));
