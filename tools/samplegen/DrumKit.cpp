@@ -280,7 +280,11 @@ Audio cymbal (const CymbalSettings& s, double velocity, double rate, int frames,
             const auto position = r.uniform();
             const auto f = s.lowHz * std::pow (s.highHz / s.lowHz, position);
             const auto tau = (s.tauLow + (s.tauHigh - s.tauLow) * position) * r.range (0.7, 1.3);
-            partials.add (f, tau, r.range (0.3, 1.0) / std::sqrt ((double) s.partials), r.range (0.0, Dsp::twoPi));
+            // One draw per statement: the order in which a call's arguments are evaluated
+            // differs between compilers, and the set must come out the same from all.
+            const auto level = r.range (0.3, 1.0) / std::sqrt ((double) s.partials);
+            const auto phase = r.range (0.0, Dsp::twoPi);
+            partials.add (f, tau, level, phase);
         }
 
         if (s.pingLevel > 0.0)

@@ -122,7 +122,14 @@ std::vector<double> jingles (double rate, int frames, Random& random)
         const auto base = jingleSet.range (4800.0, 6800.0);
 
         for (auto ratio : { 1.0, 1.37, 1.81, 2.23 })
-            jingle.add (base * ratio * random.range (0.98, 1.02), random.range (0.06, 0.14), random.range (0.3, 1.0), random.range (0.0, 6.0));
+        {
+            // One draw per statement, so that every compiler draws in the same order.
+            const auto f = base * ratio * random.range (0.98, 1.02);
+            const auto tau = random.range (0.06, 0.14);
+            const auto level = random.range (0.3, 1.0);
+            const auto phase = random.range (0.0, 6.0);
+            jingle.add (f, tau, level, phase);
+        }
 
         // The jingles hit on the stroke and rattle for a while after it.
         const auto hits = 2 + (int) (random.uniform() * 3.0);
