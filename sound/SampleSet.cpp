@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -59,7 +60,7 @@ bool readAt (juce::InputStream& in, juce::int64 position, std::uint8_t* dest, in
 class XmlHidingStream : public juce::FileInputStream
 {
 public:
-    XmlHidingStream (const juce::File& file) : juce::FileInputStream (file) {}
+    explicit XmlHidingStream (const juce::File& file) : juce::FileInputStream (file) {}
 
     /** File offsets of the chunk ids to hide. */
     std::vector<juce::int64> hidden;
