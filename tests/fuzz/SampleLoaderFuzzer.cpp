@@ -21,17 +21,21 @@ protected:
     int overflow (int c) override { return c; }
 };
 
-juce::File scratchFile()
+/** The file each input is written to: one per process, so that parallel fuzzing jobs
+    do not share it, and removed when the process ends. */
+struct ScratchFile
 {
-    // One file per process, so that parallel fuzzing jobs do not share it.
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("vorna-sample-loader-fuzz-" + juce::String ((int) getpid()) + ".wav");
-}
+    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("vorna-sample-loader-fuzz-" + juce::String ((int) getpid()) + ".wav");
+
+    ~ScratchFile() { file.deleteFile(); }
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const auto file = scratchFile();
+    static const ScratchFile scratch;
+    const auto& file = scratch.file;
     static Discard discard;
     static std::ostream warnings (&discard);
 
