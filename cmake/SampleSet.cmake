@@ -1,16 +1,5 @@
-# The sample set: the loader in the core library, and the generated set beside the program.
+# The generated sample set beside the program (the loader is sound/SampleSet.cpp).
 
-# The loader belongs to the sound code of vorna_core. Source properties are per directory,
-# so the warning flags are set on the library's own directory.
-target_sources(vorna_core PRIVATE "${PROJECT_SOURCE_DIR}/sound/SampleSet.cpp")
-set_source_files_properties("${PROJECT_SOURCE_DIR}/sound/SampleSet.cpp"
-    TARGET_DIRECTORY vorna_core
-    PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
-
-# vorna_add_sample_set(<target> <folder>): after <target> is built, make sure a complete sample
-# set stands in <folder> (generator expressions such as $<TARGET_FILE_DIR:...> allowed). The set
-# is written again only when the generator changes; a stamp in the build tree records the last
-# run, so a set deleted by hand comes back after `rm <build>/<target>_sample_set.stamp`.
 function(vorna_add_sample_set target folder)
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_sample_set.stamp")
 

@@ -5,3 +5,9 @@ if(VORNA_SANITIZE)
     add_compile_options(${_vorna_san_flags})
     add_link_options("-fsanitize=${VORNA_SANITIZE}")
 endif()
+
+# A fuzzing tree (VORNA_BUILD_FUZZERS=ON, clang) instruments all code for libFuzzer's coverage;
+# the fuzz targets themselves link the fuzzer's main.
+if(VORNA_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

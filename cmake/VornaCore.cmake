@@ -8,6 +8,12 @@ target_compile_options(vorna_warnings INTERFACE -Wall -Wextra)
 
 add_library(vorna_core STATIC)
 
+# JUCE's headers are system headers to our code: our warnings are for our own sources.
+foreach(module juce_audio_devices juce_audio_formats juce_audio_basics juce_gui_basics juce_graphics
+               juce_events juce_core juce_data_structures)
+    set_target_properties(${module} PROPERTIES SYSTEM ON)
+endforeach()
+
 target_link_libraries(vorna_core
     PRIVATE
         juce::juce_audio_devices
@@ -46,7 +52,7 @@ target_include_directories(vorna_core PUBLIC "${PROJECT_SOURCE_DIR}")
 
 # Consumers need the JUCE module include paths and definitions that the PRIVATE module links gave
 # this target; re-export them without compiling the modules a second time.
-target_include_directories(vorna_core INTERFACE
+target_include_directories(vorna_core SYSTEM INTERFACE
     $<TARGET_PROPERTY:vorna_core,INCLUDE_DIRECTORIES>)
 target_compile_definitions(vorna_core INTERFACE
     $<TARGET_PROPERTY:vorna_core,COMPILE_DEFINITIONS>)
@@ -56,7 +62,7 @@ set_target_properties(vorna_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # Adds program sources to the library; they, unlike the JUCE modules, compile with our warnings.
 function(vorna_add_sources)
     target_sources(vorna_core PRIVATE ${ARGN})
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY vorna_core PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 endfunction()
 
 foreach(folder app device surface sound widgets)

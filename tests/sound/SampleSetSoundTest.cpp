@@ -96,15 +96,16 @@ std::vector<const samplegen::SampleItem*> tonalItems()
 } // namespace
 
 //==============================================================================
-TEST (SampleSetSound, PeaksSitAroundMinus6dBFSAndEndsAreSilent)
+TEST (SampleSetSound, PeaksLeaveHeadroomForTheMixAndEndsAreSilent)
 {
     for (auto& item : samplegen::SampleSetPlan::items())
     {
         SCOPED_TRACE (item.path);
         const Decoded sound (item.path);
         const auto peakDb = 20.0 * std::log10 (sound.buffer.getMagnitude (0, sound.buffer.getNumSamples()));
-        EXPECT_LE (peakDb, -5.9);
-        EXPECT_GE (peakDb, -10.0);
+        // Hits peak at -12 dBFS (long sounds lower, by the loudness ceiling), the loop at -9.
+        EXPECT_LE (peakDb, -8.9);
+        EXPECT_GE (peakDb, -16.0);
 
         // The loop joins its own start instead (see below).
         if (item.sound == samplegen::Sound::groove)

@@ -44,13 +44,20 @@ constexpr auto i16 = Encoding::pcm16;
 constexpr auto i24 = Encoding::pcm24;
 constexpr auto f32 = Encoding::float32;
 
+// Levels leave headroom for the mix: the program sums the loop, several pads, the cheer
+// and two sine tones (0.15 each) with no master gain, so one sound alone peaks well
+// below full scale. The loop carries the groove and sits a little above the hits.
+constexpr double hitPeakDb = -12.0;
+constexpr double cheerPeakDb = -12.0;
+constexpr double loopPeakDb = -9.0;
+
 int framesFor (double seconds, int rate)    { return (int) std::lround (seconds * rate); }
 
 SampleItem pad (int bank, const std::string& name, Encoding encoding, int channels, int rate,
                 double seconds, const Chunks& chunks, Sound sound, std::vector<int> notes = {})
 {
     return { "pads/" + std::to_string (bank) + "/" + name + ".wav", encoding, channels, rate,
-             framesFor (seconds, rate), 18, chunks, sound, std::move (notes), -6.0 };
+             framesFor (seconds, rate), 18, chunks, sound, std::move (notes), hitPeakDb };
 }
 
 std::vector<SampleItem> makeItems()
@@ -133,11 +140,11 @@ std::vector<SampleItem> makeItems()
         pad (3, "15 Vox D",       i16, 2, 44100, 1.5,   samplerInfo, S::voxPad,       { 50, 57, 62 }),
 
         // The cheer: mono 16-bit with the short (16-byte) format chunk.
-        { "buttons/cheer.wav", i16, 1, 44100, SampleSetPlan::cheerFrames, 16, cheerLayout, S::cheer, {}, -6.0 },
+        { "buttons/cheer.wav", i16, 1, 44100, SampleSetPlan::cheerFrames, 16, cheerLayout, S::cheer, {}, cheerPeakDb },
 
         // The loop: one bar, stereo 16-bit.
         { "longSlider/Funky Drummer Groove 97.5 BPM.wav", i16, 2, 44100, SampleSetPlan::loopFrames, 18,
-          loopLayout, S::groove, {}, -6.0 },
+          loopLayout, S::groove, {}, loopPeakDb },
     };
 }
 
@@ -180,7 +187,7 @@ double loudness (const Audio& audio)
 
 // No 100 ms of any sound is louder than this, weighted: long sustained chords and
 // booming drums come out at the loudness of the short hits rather than above them.
-constexpr double loudnessCeilingDb = -14.0;
+constexpr double loudnessCeilingDb = -20.0;
 
 Audio synthesise (const SampleItem& item, Random& random)
 {
