@@ -73,15 +73,13 @@ void MidiManager::addActionListener (juce::ActionListener* listener)
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (listener != nullptr)
-        listeners.add (listener);
+        listeners.addIfNotAlreadyThere (listener);
 }
 
 void MidiManager::removeActionListener (juce::ActionListener* listener)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.removeAllInstancesOf (listener);
 }
 
 void MidiManager::removeAllActionListeners()
@@ -92,7 +90,24 @@ void MidiManager::removeAllActionListeners()
 
 void MidiManager::deliverControlEvent (const juce::String& text)
 {
-    listeners.call ([&text] (juce::ActionListener& l) { l.actionListenerCallback (text); });
+    // As ActionBroadcaster delivers: to the listeners in reverse order of registration, each
+    // only if it is still registered when its turn comes, and to none once a listener has
+    // deleted this object.
+    const juce::WeakReference<juce::ActionBroadcaster> stillHere (this);
+    const auto registered = listeners;
+
+    for (int i = registered.size(); --i >= 0;)
+    {
+        auto* listener = registered.getUnchecked (i);
+
+        if (listeners.contains (listener))
+        {
+            listener->actionListenerCallback (text);
+
+            if (stillHere == nullptr)
+                return;
+        }
+    }
 }
 
 void MidiManager::timerCallback (int timerId)

@@ -112,7 +112,7 @@ private:
 
     const juce::MidiMessage presetCommand;
 
-    juce::ListenerList<juce::ActionListener> listeners; // message thread only
+    juce::Array<juce::ActionListener*> listeners; // message thread only
     ControlEventQueue controlEvents { [this] (const juce::String& text) { deliverControlEvent (text); } };
 
     // Port watch state, message thread only.

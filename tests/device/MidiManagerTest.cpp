@@ -1,5 +1,7 @@
 #include "device/MidiManager.h"
 
+#include "device/JuceMidiPorts.h"
+
 #include "FakeMidiPorts.h"
 #include "app/PluginMessage.h"
 #include "sound/AudioEngine.h"
@@ -81,6 +83,18 @@ TEST (MidiManagerNameRule, MatchesByOperatingSystem)
 
     for (const auto& c : cases)
         EXPECT_EQ (MidiManager::isControllerPort (c.os, c.name), c.matches) << c.name << " on " << (int) c.os;
+}
+
+TEST (JuceMidiPorts, OpensNothingOutsideTheLastListRead)
+{
+    JuceMidiPorts system;
+    const int inputs = system.getInputNames().size();
+    const int outputs = system.getOutputNames().size();
+
+    EXPECT_EQ (system.openInput (inputs, nullptr), nullptr);
+    EXPECT_EQ (system.openInput (-1, nullptr), nullptr);
+    EXPECT_EQ (system.openOutput (outputs), nullptr);
+    EXPECT_EQ (system.openOutput (-1), nullptr);
 }
 
 //==============================================================================

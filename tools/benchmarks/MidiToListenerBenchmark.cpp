@@ -6,7 +6,8 @@
 // Each benchmark feeds a stream at a steady rate or in one burst and reports, per message, the
 // delay from the call of handleIncomingMidiMessage to the start of its callback:
 //   p50_us, p99_us, max_us   delay percentiles in microseconds
-//   drain_ms                 from the last message sent to the last callback
+//   drain_ms                 from the last message sent to the last callback (Backlog*: with
+//                            the message thread held until then, the time to work through them)
 //   total_ms                 from the first message sent to the last callback
 //   in_order                 1 when every callback carried the expected text in order, none lost
 // "DeviceLink" is MidiManager; "JuceBroadcaster" sends the same texts through a plain
@@ -141,8 +142,10 @@ Path* juceBroadcaster = nullptr;
 
 double micros (Clock::duration d) { return std::chrono::duration<double, std::micro> (d).count(); }
 
-/** Feeds `count` messages at `perSecond` (0: all at once) and reports the delays. */
-void runStream (benchmark::State& state, Path& path, int count, double perSecond)
+/** Feeds `count` messages at `perSecond` (0: all at once) and reports the delays. With
+    `backlog`, the message thread is held busy until all are sent, so that drain_ms is the time
+    the message thread takes to work through a queue of `count` waiting messages. */
+void runStream (benchmark::State& state, Path& path, int count, double perSecond, bool backlog = false)
 {
     const auto stream = makeStream (count);
     std::vector<double> delays;
@@ -153,6 +156,21 @@ void runStream (benchmark::State& state, Path& path, int count, double perSecond
     {
         path.recorder.expect (stream);
         std::vector<Clock::time_point> sent (stream.size());
+
+        std::atomic<int> held { backlog ? 1 : 0 };
+
+        if (backlog)
+        {
+            juce::MessageManager::callAsync ([&held]
+            {
+                held = 2;
+                while (held.load() != 0)
+                    std::this_thread::yield();
+            });
+
+            while (held.load() != 2)
+                std::this_thread::yield();
+        }
 
         const auto start = Clock::now();
         const auto period = perSecond > 0 ? std::chrono::duration<double> (1.0 / perSecond) : std::chrono::duration<double> (0);
@@ -169,6 +187,7 @@ void runStream (benchmark::State& state, Path& path, int count, double perSecond
         }
 
         const auto lastSent = Clock::now();
+        held = 0;
         const auto deadline = lastSent + std::chrono::seconds (10);
 
         while (path.recorder.count.load (std::memory_order_acquire) < count && Clock::now() < deadline)
@@ -212,10 +231,10 @@ void runStream (benchmark::State& state, Path& path, int count, double perSecond
 
 void registerPath (const char* name, Path*& path)
 {
-    const auto add = [&] (const std::string& what, int count, double perSecond, int iterations)
+    const auto add = [&] (const std::string& what, int count, double perSecond, int iterations, bool backlog = false)
     {
         benchmark::RegisterBenchmark ((std::string (name) + "/" + what).c_str(),
-                                      [&path, count, perSecond] (benchmark::State& s) { runStream (s, *path, count, perSecond); })
+                                      [&path, count, perSecond, backlog] (benchmark::State& s) { runStream (s, *path, count, perSecond, backlog); })
             ->UseManualTime()
             ->Unit (benchmark::kMillisecond)
             ->Iterations (iterations);
@@ -226,6 +245,10 @@ void registerPath (const char* name, Path*& path)
     add ("Burst10k", 10000, 0.0, 10);
     add ("Burst50k", 50000, 0.0, 3);
     add ("Flood200k", 200000, 0.0, 1);
+
+    // How the time to drain a waiting queue grows with its length.
+    for (const int n : { 5000, 10000, 20000, 40000 })
+        add ("Backlog" + std::to_string (n / 1000) + "k", n, 0.0, 3, true);
 }
 } // namespace
 
