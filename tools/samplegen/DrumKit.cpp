@@ -2,6 +2,7 @@
 
 #include "Biquad.h"
 #include "Dsp.h"
+#include "Membrane.h"
 #include "ModeBank.h"
 #include "Oscillator.h"
 
@@ -221,26 +222,16 @@ Audio hat (HatKind kind, double velocity, double rate, int frames, Random& rando
     bend of a struck head, and the stick's contact. */
 Audio tom (double baseHz, double decay, double velocity, double rate, int frames, Random& random)
 {
-    static constexpr std::array<std::array<double, 3>, 4> modes { {
-        // ratio, level, decay factor
-        { 1.00, 1.00, 1.00 }, { 1.59, 0.32, 0.45 }, { 2.14, 0.18, 0.30 }, { 2.65, 0.09, 0.22 } } };
+    Membrane head ({ { 1.00, 1.00, 1.00 }, { 1.59, 0.32, 0.45 }, { 2.14, 0.18, 0.30 }, { 2.65, 0.09, 0.22 } },
+                   { baseHz, decay, 0.32, 0.045, 0.001 }, rate);
 
     Audio out (2, frames, rate);
     Biquad stickLow (Type::lowPass, rate, 3500.0, 0.7);
-    std::array<double, 4> phases {};
 
     for (int i = 0; i < frames; ++i)
     {
         const auto t = i / rate;
-        const auto bend = 1.0 + 0.32 * std::exp (-t / 0.045);
-        double body = 0.0;
-
-        for (size_t m = 0; m < modes.size(); ++m)
-        {
-            phases[m] += Dsp::twoPi * baseHz * modes[m][0] * bend / rate;
-            body += modes[m][1] * std::sin (phases[m]) * Dsp::attackDecay (t, 0.001, decay * modes[m][2]);
-        }
-
+        const auto body = head.next (t);
         const auto stick = stickLow.process (random.bipolar()) * Dsp::decay (t, 0.005);
         const auto x = Dsp::saturate (velocity * (body + 0.6 * stick), 1.4);
         out[0][(size_t) i] = x;

@@ -2,6 +2,7 @@
 
 #include "Biquad.h"
 #include "Dsp.h"
+#include "Membrane.h"
 #include "ModeBank.h"
 #include "Room.h"
 
@@ -82,26 +83,17 @@ std::vector<double> struck (double rate, int frames, double baseHz, const std::v
 /** A hand drum: membrane modes with the pitch bend of the struck head, and the slap. */
 std::vector<double> skin (double rate, int frames, double baseHz, double decay, double slap, Random& random)
 {
-    static constexpr std::array<std::array<double, 3>, 5> modes { {
-        { 1.00, 1.00, 1.00 }, { 1.59, 0.45, 0.55 }, { 2.14, 0.30, 0.40 }, { 2.30, 0.25, 0.35 }, { 2.65, 0.15, 0.25 } } };
+    Membrane head ({ { 1.00, 1.00, 1.00 }, { 1.59, 0.45, 0.55 }, { 2.14, 0.30, 0.40 }, { 2.30, 0.25, 0.35 }, { 2.65, 0.15, 0.25 } },
+                   { baseHz, decay, 0.06, 0.03, 0.0008 }, rate);
 
     std::vector<double> out ((size_t) frames, 0.0);
-    std::array<double, 5> phases {};
     Biquad slapBand (Type::bandPass, rate, 2200.0, 0.7);
     Biquad slapHigh (Type::highPass, rate, 700.0, 0.7);
 
     for (int i = 0; i < frames; ++i)
     {
         const auto t = i / rate;
-        const auto bend = 1.0 + 0.06 * std::exp (-t / 0.03);
-        double body = 0.0;
-
-        for (size_t m = 0; m < modes.size(); ++m)
-        {
-            phases[m] += Dsp::twoPi * baseHz * modes[m][0] * bend / rate;
-            body += modes[m][1] * std::sin (phases[m]) * Dsp::attackDecay (t, 0.0008, decay * modes[m][2]);
-        }
-
+        const auto body = head.next (t);
         const auto hand = slapHigh.process (slapBand.process (random.bipolar())) * Dsp::decay (t, 0.012);
         out[(size_t) i] = Dsp::saturate (body + slap * hand, 1.2);
     }
