@@ -1,5 +1,7 @@
 #include "app/PluginMessage.h"
 
+#include "widgets/Drawing.h"
+
 PluginMessage::PluginMessage()
 {
     setSize (width, height);
@@ -14,8 +16,8 @@ void PluginMessage::paint (juce::Graphics& g)
     g.fillRoundedRectangle (0.0f, 0.0f, 726.0f, 549.0f, 20.5f);
 
     // The text is lightest at the middle of the surface and fades towards the corners.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFFCAC5C5), 368.0f, 296.0f,
-                                             juce::Colour (0xFF151515), 16.0f, 16.0f, true));
+    g.setGradientFill (Drawing::radial (juce::Colour (0xFFCAC5C5), 368.0f, 296.0f,
+                                        juce::Colour (0xFF151515), 16.0f, 16.0f));
     g.setFont (juce::Font (31.9f, juce::Font::plain));
     g.drawText ("Plug in your Vorna to explore!", 0, 245, 726, 30, juce::Justification::centred, true);
 }

@@ -18,16 +18,6 @@ juce::String quoted (const juce::File& file)
     return "\"" + file.getFullPathName() + "\"";
 }
 
-std::uint32_t le32 (const std::uint8_t* p)
-{
-    return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8) | ((std::uint32_t) p[2] << 16) | ((std::uint32_t) p[3] << 24);
-}
-
-std::uint16_t le16 (const std::uint8_t* p)
-{
-    return (std::uint16_t) (p[0] | (p[1] << 8));
-}
-
 juce::String chunkName (const std::uint8_t* id)
 {
     juce::String name;
@@ -108,7 +98,7 @@ juce::String checkHeader (juce::InputStream& in, WavHeader& header, std::vector<
         return "not a RIFF WAVE file";
 
     // The reader walks chunks while it is inside the RIFF size and the stream lasts.
-    const auto riffEnd = (juce::int64) le32 (riff + 4) + 8;
+    const auto riffEnd = (juce::int64) juce::ByteOrder::littleEndianInt (riff + 4) + 8;
     juce::int64 position = 12;
     bool haveFormat = false, haveData = false;
     std::uint32_t dataBytes = 0;
@@ -122,7 +112,7 @@ juce::String checkHeader (juce::InputStream& in, WavHeader& header, std::vector<
         if (! readAt (in, position, chunk, 8))
             break;
 
-        const auto length = le32 (chunk + 4);
+        const auto length = juce::ByteOrder::littleEndianInt (chunk + 4);
         const auto bodyStart = position + 8;
 
         if (bodyStart + (juce::int64) length > fileSize)
@@ -142,17 +132,17 @@ juce::String checkHeader (juce::InputStream& in, WavHeader& header, std::vector<
             if (! readAt (in, bodyStart, fmt, (int) std::min<std::uint32_t> (length, 40)))
                 return "the \"fmt \" chunk cannot be read";
 
-            header.formatTag = le16 (fmt);
-            header.numChannels = le16 (fmt + 2);
-            header.sampleRate = le32 (fmt + 4);
-            header.bitsPerSample = le16 (fmt + 14);
+            header.formatTag = juce::ByteOrder::littleEndianShort (fmt);
+            header.numChannels = juce::ByteOrder::littleEndianShort (fmt + 2);
+            header.sampleRate = juce::ByteOrder::littleEndianInt (fmt + 4);
+            header.bitsPerSample = juce::ByteOrder::littleEndianShort (fmt + 14);
             header.isFloat = header.formatTag == 3;
 
             if (header.formatTag == 0xfffe)
             {
                 // WAVE_FORMAT_EXTENSIBLE: the sub-format GUID says PCM (1) or float (3).
                 static const std::uint8_t guidTail[12] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
-                const auto subFormat = le32 (fmt + 24);
+                const auto subFormat = juce::ByteOrder::littleEndianInt (fmt + 24);
 
                 if (length < 40 || ! std::equal (guidTail, guidTail + 12, fmt + 28) || (subFormat != 1 && subFormat != 3))
                     return "an unsupported extensible format";

@@ -59,7 +59,7 @@ void SineWaveVoice::setFrequency (double hz) noexcept
     const auto cycles = hz / getSampleRate();
     frequency.store (hz, relaxed);
     cyclesPerSample.store (cycles, relaxed);
-    angleDelta.store (cycles * twoPi, relaxed);
+    angleDelta.store (cycles * juce::MathConstants<double>::twoPi, relaxed);
 }
 
 void SineWaveVoice::setLfoRate (double radiansPerSecond) noexcept

@@ -37,8 +37,6 @@ public:
     int getSoundingNote() const noexcept { return soundingNote.load (std::memory_order_relaxed); }
 
     //==============================================================================
-    static constexpr double twoPi = 2.0 * 3.141592653589793;
-
     /** A released note's factor falls by this much per sample... */
     static constexpr double tailOffFactor = 0.99;
     /** ...and the voice frees itself once it is at or below this. */

@@ -53,6 +53,9 @@ public:
 private:
     static float toPixels (float value) noexcept { return value / 127.0f * 70.0f + 15.0f; }
 
+    /** Remembers `value` in `last` and says so, unless it equals the value remembered. */
+    static bool takeNew (float value, float& last) noexcept;
+
     bool state = false;
     std::atomic<float> xPos { 63.0f };
     std::atomic<float> yPos { 63.0f };

@@ -1,5 +1,7 @@
 #include "surface/VornaGraph.h"
 
+#include "widgets/Drawing.h"
+
 #include <VornaAssets.h>
 
 const char* const VornaGraph::vorna_png = BinaryData::vorna_png;
@@ -41,7 +43,7 @@ void VornaGraph::paint (juce::Graphics& g)
     g.fillRect (-2, -17, 730, 113);
 
     const juce::Rectangle<float> body (1.0f, 0.0f, 724.0f, 548.0f);
-    g.setColour (juce::Colour (0xFF2B2B2B));
+    g.setColour (Drawing::surface);
     g.fillRoundedRectangle (body, 20.5f);
     g.setColour (juce::Colour (0xFF404040));
     g.drawRoundedRectangle (body, 20.5f, 2.0f);
