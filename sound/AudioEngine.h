@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sound/BeatGrid.h"
 #include "sound/RealTimeSynthesiser.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -51,10 +52,10 @@ public:
 
     //==============================================================================
     /** The whole sound subsystem runs at this rate, whatever the device's. */
-    static constexpr int fixedSampleRate = 44100;
+    static constexpr int fixedSampleRate = BeatGrid::sampleRate;
 
     /** One bar of the drum loop, in samples; the repeat periods divide it. */
-    static constexpr int barLength = 108544;
+    static constexpr int barLength = BeatGrid::barLength;
 
     /** Notes of the sample synthesiser, all on MIDI channel 1. */
     static constexpr int midiChannel = 1;

@@ -1,7 +1,7 @@
 // How long the generator takes to synthesise and encode the set, which every clean
 // build and every CI run pays. Run on demand:
 //
-//   <build>/tools/samplegen/SampleGenBenchmark_artefacts/<config>/SampleGenBenchmark
+//   <build>/tools/samplegen/SampleGenBenchmark
 
 #include "SampleSetPlan.h"
 #include "WavWriter.h"

@@ -3,6 +3,8 @@
 #include "Audio.h"
 #include "SampleItem.h"
 
+#include "sound/BeatGrid.h"
+
 #include <vector>
 
 namespace samplegen
@@ -16,7 +18,7 @@ namespace samplegen
 class SampleSetPlan
 {
 public:
-    static constexpr int loopFrames = 108544;   // one bar of 4/4 at 97.5 BPM, 44100 Hz
+    static constexpr int loopFrames = BeatGrid::barLength;
     static constexpr int cheerFrames = 11110;
 
     /** Every item of the set: banks 0 to 3 in pad order, then the cheer and the loop. */
