@@ -5,13 +5,15 @@
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
 #include "sound/Sampler.h"
+#include "surface/Pad.h"
 #include "surface/VornaGraph.h"
+#include "widgets/Drawing.h"
 
 #include <VornaAssets.h>
 
 MainAppWindow::MainAppWindow()
     : juce::DocumentWindow (juce::JUCEApplication::getInstance()->getApplicationName(),
-                            juce::Colour (0xFF5B5B5B),
+                            Drawing::caseGrey,
                             juce::DocumentWindow::allButtons,
                             true)
 {
@@ -21,7 +23,7 @@ MainAppWindow::MainAppWindow()
 
     // The loop, behind its band-pass filter, on the first player.
     sampler = new Sampler();
-    sampler->setMenuBarObject (menuBarObject.get());
+    sampler->setMuteFlag (&menuBarObject->muted);
     samplerFilter = std::make_unique<juce::IIRFilterAudioSource> (sampler, true);
     loopPlayer.setSource (samplerFilter.get());
     deviceManager.addAudioCallback (&loopPlayer);
@@ -29,7 +31,7 @@ MainAppWindow::MainAppWindow()
 
     // The pads, buttons and rotaries on the second.
     audioEngine = std::make_unique<AudioEngine>();
-    audioEngine->setMenuBarObject (menuBarObject.get());
+    audioEngine->setMuteFlag (&menuBarObject->muted);
     enginePlayer.setSource (audioEngine.get());
     audioEngine->setSamplerFilter (samplerFilter.get());
     deviceManager.addAudioCallback (&enginePlayer);
@@ -49,12 +51,14 @@ MainAppWindow::MainAppWindow()
     if (auto* peer = getPeer())
         peer->setIcon (juce::ImageCache::getFromMemory (BinaryData::icon_png, BinaryData::icon_pngSize));
 
-    midiManager = std::make_unique<MidiManager> (audioEngine.get(), pluginMessage.get());
+    // The prompt shows while the device link finds the controller missing.
+    midiManager = std::make_unique<MidiManager> (audioEngine.get(), [prompt = pluginMessage.get()] (bool connected)
+                                                 { prompt->setVisible (! connected); });
     midiManager->addActionListener (vornaGraph.get());
     midiManager->sampler = sampler;
 
     for (int i = 0; i < 16; ++i)
-        audioEngine->pads[(size_t) i] = vornaGraph->getPad (i);
+        audioEngine->pads[(size_t) i] = &vornaGraph->getPad (i)->getValues();
 
     // Without a sound card this opens no device; the program then runs silently.
     deviceManager.initialise (2, 2, nullptr, true, {}, nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "surface/SurfaceLayout.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,10 +24,10 @@ class VornaGraph;
 class MainAppWindow : public juce::DocumentWindow
 {
 public:
-    /** The window's size under the native title bar: a 20-pixel menu bar over the 726 x 549 surface. */
-    static constexpr int windowWidth = 726;
-    static constexpr int windowHeight = 569;
+    /** The window's size under the native title bar: a 20-pixel menu bar over the surface. */
     static constexpr int menuBarHeight = 20;
+    static constexpr int windowWidth = SurfaceLayout::width;
+    static constexpr int windowHeight = SurfaceLayout::height + menuBarHeight;
 
     MainAppWindow();
     ~MainAppWindow() override;

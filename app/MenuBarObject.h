@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "sound/MuteFlag.h"
 
-#include <atomic>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 //==============================================================================
 /**
@@ -28,8 +28,8 @@ public:
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
-    /** True while the sound is muted; false at construction. */
-    std::atomic<bool> muted { false };
+    /** True while the sound is muted; false at construction. The audio sources read it. */
+    MuteFlag muted { false };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarObject)

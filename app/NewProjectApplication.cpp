@@ -8,12 +8,12 @@ NewProjectApplication::~NewProjectApplication() = default;
 
 const juce::String NewProjectApplication::getApplicationName()
 {
-    return "Vorna Demo Lab";
+    return JUCE_APPLICATION_NAME_STRING;
 }
 
 const juce::String NewProjectApplication::getApplicationVersion()
 {
-    return "1.0.0";
+    return JUCE_APPLICATION_VERSION_STRING;
 }
 
 bool NewProjectApplication::moreThanOneInstanceAllowed()

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "surface/SurfaceLayout.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 //==============================================================================
 /**
     The veil that asks the user to plug the controller in.
 
-    It covers the whole surface and only draws; the device link shows it while the
-    controller's input or output port is missing and hides it once both are open.
+    It covers the whole surface and only draws; the main window shows it while the
+    device link reports the controller's input or output port missing and hides it
+    once both are open.
 */
 class PluginMessage : public juce::Component
 {
 public:
-    static constexpr int width = 726;
-    static constexpr int height = 549;
+    static constexpr int width = SurfaceLayout::width;
+    static constexpr int height = SurfaceLayout::height;
 
     PluginMessage();
 

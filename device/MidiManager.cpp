@@ -1,6 +1,5 @@
 #include "device/MidiManager.h"
 
-#include "app/PluginMessage.h"
 #include "device/ControllerMap.h"
 #include "device/JuceMidiPorts.h"
 #include "sound/AudioEngine.h"
@@ -19,23 +18,23 @@ const std::array<juce::uint8, 14> MidiManager::preset1Loaded {
 const std::array<int, 8> MidiManager::levelControllers { 1, 2, 3, 4, 8, 9, 10, 11 };
 
 //==============================================================================
-MidiManager::MidiManager (AudioEngine* engine, PluginMessage* prompt)
-    : MidiManager (engine, prompt, std::make_unique<JuceMidiPorts>(), std::cout, nullptr)
+MidiManager::MidiManager (AudioEngine* engine, ConnectionCallback onChecked)
+    : MidiManager (engine, std::move (onChecked), std::make_unique<JuceMidiPorts>(), std::cout, nullptr)
 {
 }
 
-MidiManager::MidiManager (AudioEngine* engine, PluginMessage* prompt, MidiPorts& p, std::ostream& out)
-    : MidiManager (engine, prompt, nullptr, out, &p)
+MidiManager::MidiManager (AudioEngine* engine, ConnectionCallback onChecked, MidiPorts& p, std::ostream& out)
+    : MidiManager (engine, std::move (onChecked), nullptr, out, &p)
 {
 }
 
-MidiManager::MidiManager (AudioEngine* engine, PluginMessage* prompt,
+MidiManager::MidiManager (AudioEngine* engine, ConnectionCallback onChecked,
                           std::unique_ptr<MidiPorts> owned, std::ostream& out, MidiPorts* p)
     : ownedPorts (std::move (owned)),
       ports (p != nullptr ? *p : *ownedPorts),
       console (out),
       audioEngine (engine),
-      pluginMessage (prompt),
+      onConnectionChecked (std::move (onChecked)),
       presetCommand (juce::MidiMessage::createSysExMessage (loadPreset1.data(), (int) loadPreset1.size()))
 {
 }
@@ -64,52 +63,10 @@ void MidiManager::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiM
     const auto text = ControllerMap::toControlEvent (message);
 
     if (text.isNotEmpty())
-        controlEvents.post (text);
+        controlEvents.send (text);
 }
 
 //==============================================================================
-void MidiManager::addActionListener (juce::ActionListener* listener)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
-}
-
-void MidiManager::removeActionListener (juce::ActionListener* listener)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    listeners.removeAllInstancesOf (listener);
-}
-
-void MidiManager::removeAllActionListeners()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    listeners.clear();
-}
-
-void MidiManager::deliverControlEvent (const juce::String& text)
-{
-    // As ActionBroadcaster delivers: to the listeners in reverse order of registration, each
-    // only if it is still registered when its turn comes, and to none once a listener has
-    // deleted this object.
-    const juce::WeakReference<juce::ActionBroadcaster> stillHere (this);
-    const auto registered = listeners;
-
-    for (int i = registered.size(); --i >= 0;)
-    {
-        auto* listener = registered.getUnchecked (i);
-
-        if (listeners.contains (listener))
-        {
-            listener->actionListenerCallback (text);
-
-            if (stillHere == nullptr)
-                return;
-        }
-    }
-}
-
 void MidiManager::timerCallback (int timerId)
 {
     if (timerId == 0)
@@ -154,8 +111,8 @@ void MidiManager::watchPorts()
         console.flush();
     }
 
-    if (pluginMessage != nullptr)
-        pluginMessage->setVisible (! (inputConnected && outputConnected));
+    if (onConnectionChecked != nullptr)
+        onConnectionChecked (inputConnected && outputConnected);
 }
 
 void MidiManager::scanInputs (const juce::StringArray& names)

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "device/ControlEventQueue.h"
+#include "device/ControlEventBroadcaster.h"
 #include "device/MidiPorts.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
 
 class AudioEngine;
-class PluginMessage;
 class Sampler;
 
 //==============================================================================
@@ -22,14 +22,12 @@ class Sampler;
 
     Timer 0 is the port watch: whenever the number of input or output ports changes it
     opens the first port on each side whose name is the controller's, sends the preset
-    command on the output, and on every tick shows the plug-in prompt unless both ports
-    are held. Timer 1 sends the output level while connected.
+    command on the output, and on every tick reports whether both ports are held (the
+    main window shows the plug-in prompt while they are not). Timer 1 sends the output
+    level while connected.
 
-    Control event messages reach the listeners as ActionBroadcaster's would: one
-    actionListenerCallback per message, in the order sent, to every listener, on the
-    message thread. They travel through a ControlEventQueue rather than one posted
-    message each, so listeners are registered with this class's addActionListener,
-    which takes the place of the base class's.
+    Control event messages reach the listeners through a ControlEventBroadcaster: one
+    actionListenerCallback per message, in the order sent, on the message thread.
 
     Threads: the timers, construction and destruction run on the message thread;
     handleIncomingMidiMessage runs on the MIDI input thread. Every use of the output
@@ -38,15 +36,18 @@ class Sampler;
     because JUCE holds its own lock around each input callback.
 */
 class MidiManager : public juce::MidiInputCallback,
-                    public juce::ActionBroadcaster,
                     public juce::MultiTimer
 {
 public:
+    /** Called on every tick of the port watch: true while both of the controller's ports
+        are held ("connected"), false while either is missing. Message thread. */
+    using ConnectionCallback = std::function<void (bool connected)>;
+
     /** Uses the system's MIDI ports and writes the port-scan lines to standard output. */
-    MidiManager (AudioEngine* engine, PluginMessage* prompt);
+    MidiManager (AudioEngine* engine, ConnectionCallback onConnectionChecked);
 
     /** Uses `ports` (which must outlive this object) and writes the port-scan lines to `console`. */
-    MidiManager (AudioEngine* engine, PluginMessage* prompt, MidiPorts& ports, std::ostream& console);
+    MidiManager (AudioEngine* engine, ConnectionCallback onConnectionChecked, MidiPorts& ports, std::ostream& console);
 
     ~MidiManager() override;
 
@@ -55,9 +56,9 @@ public:
 
     //==============================================================================
     /** Registers a listener for the control event messages. Message thread only. */
-    void addActionListener (juce::ActionListener* listener);
-    void removeActionListener (juce::ActionListener* listener);
-    void removeAllActionListeners();
+    void addActionListener (juce::ActionListener* listener)     { controlEvents.addActionListener (listener); }
+    void removeActionListener (juce::ActionListener* listener)  { controlEvents.removeActionListener (listener); }
+    void removeAllActionListeners()                              { controlEvents.removeAllActionListeners(); }
 
     //==============================================================================
     /** True if a port of that name belongs to the controller on that operating system. */
@@ -86,7 +87,7 @@ public:
     Sampler* sampler = nullptr;
 
 private:
-    MidiManager (AudioEngine*, PluginMessage*, std::unique_ptr<MidiPorts> owned, std::ostream&, MidiPorts*);
+    MidiManager (AudioEngine*, ConnectionCallback, std::unique_ptr<MidiPorts> owned, std::ostream&, MidiPorts*);
 
     void watchPorts();
     void scanInputs (const juce::StringArray& names);
@@ -96,14 +97,12 @@ private:
     /** Makes `port` the held output port; the one held before is deleted outside the lock. */
     void holdOutput (std::unique_ptr<MidiPorts::Output> port);
 
-    void deliverControlEvent (const juce::String& text);
-
     std::unique_ptr<MidiPorts> ownedPorts;
     MidiPorts& ports;
     std::ostream& console;
 
     AudioEngine* audioEngine = nullptr;
-    PluginMessage* pluginMessage = nullptr;
+    ConnectionCallback onConnectionChecked;
 
     std::unique_ptr<MidiPorts::Input> midiInput;
 
@@ -112,8 +111,7 @@ private:
 
     const juce::MidiMessage presetCommand;
 
-    juce::Array<juce::ActionListener*> listeners; // message thread only
-    ControlEventQueue controlEvents { [this] (const juce::String& text) { deliverControlEvent (text); } };
+    ControlEventBroadcaster controlEvents;
 
     // Port watch state, message thread only.
     int numInputs = -1;

@@ -1,10 +1,9 @@
 #include "sound/AudioEngine.h"
 
-#include "app/MenuBarObject.h"
+#include "sound/BandPass.h"
 #include "sound/SampleSet.h"
 #include "sound/SineWaveSound.h"
 #include "sound/SineWaveVoice.h"
-#include "surface/Pad.h"
 
 #include <cmath>
 #include <limits>
@@ -117,7 +116,7 @@ void AudioEngine::loadSampleSet (const juce::File& folder)
 }
 
 //==============================================================================
-void AudioEngine::setMenuBarObject (MenuBarObject* m) { menuBarObject = m; }
+void AudioEngine::setMuteFlag (const MuteFlag* flag) { muteFlag = flag; }
 void AudioEngine::setSamplerFilter (juce::IIRFilterAudioSource* f) { samplerFilter = f; }
 
 void AudioEngine::prepareToPlay (int, double)
@@ -127,13 +126,15 @@ void AudioEngine::prepareToPlay (int, double)
 
     for (auto& filter : filters)
         filter->makeInactive();
+
+    bandActive.store (false, std::memory_order_relaxed);
 }
 
 void AudioEngine::releaseResources() {}
 
 bool AudioEngine::isMuted() const noexcept
 {
-    return menuBarObject != nullptr && menuBarObject->muted.load (std::memory_order_relaxed);
+    return muteFlag != nullptr && muteFlag->load (std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -228,4 +229,29 @@ void AudioEngine::setLFO (int rotary, double rate)
 void AudioEngine::setPitch (int rotary, double frequency)
 {
     forEachRotaryVoice (rotary, [frequency] (SineWaveVoice& voice) { voice.setFrequency (frequency); });
+}
+
+//==============================================================================
+void AudioEngine::setBand (double centreFrequency, double q, double gainFactor)
+{
+    const auto coefficients = makeBandPass (sampleRate, centreFrequency, q, gainFactor);
+
+    for (auto& filter : filters)
+        filter->setCoefficients (coefficients);
+
+    bandActive.store (true, std::memory_order_relaxed);
+
+    if (samplerFilter != nullptr)
+        samplerFilter->setCoefficients (coefficients);
+}
+
+void AudioEngine::clearBand()
+{
+    for (auto& filter : filters)
+        filter->makeInactive();
+
+    bandActive.store (false, std::memory_order_relaxed);
+
+    if (samplerFilter != nullptr)
+        samplerFilter->makeInactive();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "sound/BeatGrid.h"
+#include "sound/MuteFlag.h"
+#include "sound/PadValues.h"
 #include "sound/RealTimeSynthesiser.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -9,9 +11,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-
-class MenuBarObject;
-class Pad;
 
 //==============================================================================
 /**
@@ -35,7 +34,10 @@ public:
 
     ~AudioEngine() override;
 
-    void setMenuBarObject (MenuBarObject*);
+    /** The flag that mutes all sound; needed before the first block. */
+    void setMuteFlag (const MuteFlag*);
+
+    /** The filter source that wraps the loop, which the band follows. */
     void setSamplerFilter (juce::IIRFilterAudioSource*);
 
     /** Tells both synthesisers the fixed rate of 44100 Hz, whatever the device runs at,
@@ -50,6 +52,20 @@ public:
     /** Sets the frequency, in Hz, of the sine voice playing the note of rotary 0 or 1. */
     void setPitch (int rotary, double frequency);
 
+    /** Sets both band filters to lift `centreFrequency` (Hz, designed for the fixed rate)
+        by the square of `gainFactor`, `q` wide, and the loop's filter source with them. */
+    void setBand (double centreFrequency, double q, double gainFactor);
+
+    /** Makes both band filters, and the loop's filter source, pass sound unchanged. */
+    void clearBand();
+
+    /** True while the band filters are set; false at construction, after clearBand and
+        after a device (re)start. */
+    bool isBandActive() const noexcept { return bandActive.load (std::memory_order_relaxed); }
+
+    /** The band filter of output channel 0 or 1, for inspection. */
+    const juce::IIRFilter& getFilter (int channel) const { return *filters[(size_t) channel]; }
+
     //==============================================================================
     /** The whole sound subsystem runs at this rate, whatever the device's. */
     static constexpr int fixedSampleRate = BeatGrid::sampleRate;
@@ -62,6 +78,7 @@ public:
     static constexpr int cheerNote = 1;
     static constexpr int firstPadNote = 36;
     static constexpr int padsPerBank = 16;
+    static constexpr int numBanks = 4;
 
     /** The sine synthesiser's note of rotary 0 and of rotary 1. */
     static constexpr std::array<int, 2> rotaryNotes { 75, 82 };
@@ -81,9 +98,9 @@ public:
     static juce::SamplerSound* makeSound (juce::AudioFormatReader& reader, int note);
 
     //==============================================================================
-    /** The surface's pads by pad index; filled in by the main window, read on the audio
-        thread. A null entry (a surface without pads) is skipped. */
-    std::array<Pad*, 16> pads {};
+    /** The values of the surface's pads by pad index; filled in by the main window, read
+        on the audio thread. A null entry (a surface without pads) is skipped. */
+    std::array<const PadValues*, 16> pads {};
 
     /** Pads on notes 36 to 99, the cheer sound on note 1. The repeat clock sends it
         note-ons from the audio thread, hence a synthesiser whose voice stealing
@@ -95,12 +112,6 @@ public:
 
     /** Magnitude of the last block rendered; kept while muted. */
     std::atomic<float> level { 0.0f };
-
-    juce::IIRFilterAudioSource* samplerFilter = nullptr;
-    MenuBarObject* menuBarObject = nullptr;
-
-    /** Filter 0 processes channel 0, filter 1 channel 1; further channels stay unfiltered. */
-    std::array<std::unique_ptr<juce::IIRFilter>, 2> filters;
 
     const int sampleRate = fixedSampleRate;
 
@@ -114,6 +125,15 @@ private:
 
     template <typename Function>
     void forEachRotaryVoice (int rotary, Function&&);
+
+    juce::IIRFilterAudioSource* samplerFilter = nullptr;
+    const MuteFlag* muteFlag = nullptr;
+
+    /** Filter 0 processes channel 0, filter 1 channel 1; further channels stay unfiltered. */
+    std::array<std::unique_ptr<juce::IIRFilter>, 2> filters;
+
+    /** Whether the filters are set: JUCE's filters do not say. */
+    std::atomic<bool> bandActive { false };
 
     std::atomic<juce::int64> sampleCount { 0 };
 

@@ -1,6 +1,5 @@
 #include "sound/Sampler.h"
 
-#include "app/MenuBarObject.h"
 #include "sound/AudioEngine.h"
 #include "sound/SampleSet.h"
 
@@ -47,7 +46,7 @@ void Sampler::loadLoop (const juce::File& folder)
 }
 
 //==============================================================================
-void Sampler::setMenuBarObject (MenuBarObject* m) { menuBarObject = m; }
+void Sampler::setMuteFlag (const MuteFlag* flag) { muteFlag = flag; }
 void Sampler::setPlayer (juce::AudioSourcePlayer* p) { player = p; }
 
 void Sampler::setPlayerGain (float gain)
@@ -67,7 +66,7 @@ void Sampler::releaseResources() {}
 
 bool Sampler::isMuted() const noexcept
 {
-    return menuBarObject != nullptr && menuBarObject->muted.load (std::memory_order_relaxed);
+    return muteFlag != nullptr && muteFlag->load (std::memory_order_relaxed);
 }
 
 //==============================================================================

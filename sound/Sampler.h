@@ -1,13 +1,12 @@
 #pragma once
 
+#include "sound/MuteFlag.h"
 #include "sound/RealTimeSynthesiser.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
-
-class MenuBarObject;
 
 //==============================================================================
 /**
@@ -29,7 +28,8 @@ public:
 
     ~Sampler() override;
 
-    void setMenuBarObject (MenuBarObject*);
+    /** The flag that mutes all sound; needed before the first block. */
+    void setMuteFlag (const MuteFlag*);
     void setPlayer (juce::AudioSourcePlayer*);
 
     /** Sets the loop player's gain (0 to 1); the loop keeps running at any gain. */
@@ -54,7 +54,7 @@ public:
     std::atomic<float> playerGain { 1.0f };
 
     juce::AudioSourcePlayer* player = nullptr;
-    MenuBarObject* menuBarObject = nullptr;
+    const MuteFlag* muteFlag = nullptr;
 
     /** Samples rendered while not muted, since construction. */
     juce::int64 getSampleCount() const noexcept { return sampleCount.load (std::memory_order_relaxed); }

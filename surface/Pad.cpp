@@ -39,7 +39,7 @@ void Pad::setX (float x)
     if (! takeNew (x, lastX))
         return;
 
-    xPos.store (toPixels (x), std::memory_order_relaxed);
+    values.xPos.store (toPixels (x), std::memory_order_relaxed);
     repaint();
 }
 
@@ -48,7 +48,7 @@ void Pad::setY (float y)
     if (! takeNew (y, lastY))
         return;
 
-    yPos.store (toPixels (y), std::memory_order_relaxed);
+    values.yPos.store (toPixels (y), std::memory_order_relaxed);
     repaint();
 }
 
@@ -57,7 +57,7 @@ void Pad::setPressure (float p)
     if (! takeNew (p, lastPressure))
         return;
 
-    pressureDiameter.store (p / 127.0f * 85.0f, std::memory_order_relaxed);
+    values.pressureDiameter.store (p / 127.0f * 85.0f, std::memory_order_relaxed);
     repaint();
 }
 
@@ -85,11 +85,11 @@ void Pad::paint (juce::Graphics& g)
     g.setGradientFill (D::touchOutline());
     D::stroke (g, touchedBody, 4.0f);
 
-    D::pressureCircle (g, 50.0f, 50.0f, pressureDiameter.load (std::memory_order_relaxed));
+    D::pressureCircle (g, 50.0f, 50.0f, getPressureDiameter());
 
     // Crosshair.
-    const auto x = xPos.load (std::memory_order_relaxed);
-    const auto y = yPos.load (std::memory_order_relaxed);
+    const auto x = getXPos();
+    const auto y = getYPos();
     g.setColour (Colour (0x64000000));
     g.drawRect (juce::Rectangle<float> (x, 7.0f, 1.0f, 86.0f), 1.0f);
     g.drawRect (juce::Rectangle<float> (7.0f, y, 86.0f, 1.0f), 1.0f);

@@ -1,18 +1,21 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "sound/PadValues.h"
 
-#include <atomic>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 //==============================================================================
 /**
     One of the sixteen pressure- and position-sensitive pads of the surface.
 
     It draws whether the pad is touched, how hard (a circle growing from the centre)
-    and where (a crosshair with a glowing dot), and it is the store of the pad's live
-    values for the AudioEngine, which reads X, Y, pressure and the repeat flag on the
-    audio thread while the setters run on the message thread. Values are kept in
-    pixels; the getters turn them back into the controller's scale of 0 to 127.
+    and where (a crosshair with a glowing dot), and it owns the pad's live values,
+    which the AudioEngine reads on the audio thread while the setters run on the
+    message thread. Values are kept in pixels; the getters turn them back into the
+    controller's scale of 0 to 127.
+
+    Mind that getX() and getY() are the finger's position on the pad, 0 to 127: they
+    hide Component's getters of the pad's position in its parent (use getBounds()).
 */
 class Pad : public juce::Component
 {
@@ -33,22 +36,23 @@ public:
     void setPressure (float p);
 
     /** Repeat mode, set by the pad grid; not drawn. */
-    void setRepeat (bool shouldRepeat) noexcept { repeat.store (shouldRepeat, std::memory_order_relaxed); }
+    void setRepeat (bool shouldRepeat) noexcept { values.repeat.store (shouldRepeat, std::memory_order_relaxed); }
 
     //==============================================================================
-    // Called by the engine for every sample: cheap, lock-free, 32-bit float arithmetic
-    // in this order so that 48, 63, 96 and 120 come back exactly.
-    float getX() const noexcept         { return (xPos.load (std::memory_order_relaxed) - 15.0f) * 127.0f / 70.0f; }
-    float getY() const noexcept         { return (yPos.load (std::memory_order_relaxed) - 15.0f) * 127.0f / 70.0f; }
-    float getPressure() const noexcept  { return pressureDiameter.load (std::memory_order_relaxed) * 127.0f / 85.0f; }
-    bool getRepeat() const noexcept     { return repeat.load (std::memory_order_relaxed); }
+    float getX() const noexcept         { return values.getX(); }
+    float getY() const noexcept         { return values.getY(); }
+    float getPressure() const noexcept  { return values.getPressure(); }
+    bool getRepeat() const noexcept     { return values.getRepeat(); }
 
     bool getState() const noexcept      { return state; }
 
     /** Crosshair position and pressure circle diameter, in pixels. */
-    float getXPos() const noexcept              { return xPos.load (std::memory_order_relaxed); }
-    float getYPos() const noexcept              { return yPos.load (std::memory_order_relaxed); }
-    float getPressureDiameter() const noexcept  { return pressureDiameter.load (std::memory_order_relaxed); }
+    float getXPos() const noexcept              { return values.xPos.load (std::memory_order_relaxed); }
+    float getYPos() const noexcept              { return values.yPos.load (std::memory_order_relaxed); }
+    float getPressureDiameter() const noexcept  { return values.pressureDiameter.load (std::memory_order_relaxed); }
+
+    /** The values the engine reads, owned by this pad. */
+    const PadValues& getValues() const noexcept { return values; }
 
 private:
     static float toPixels (float value) noexcept { return value / 127.0f * 70.0f + 15.0f; }
@@ -57,10 +61,7 @@ private:
     static bool takeNew (float value, float& last) noexcept;
 
     bool state = false;
-    std::atomic<float> xPos { 63.0f };
-    std::atomic<float> yPos { 63.0f };
-    std::atomic<float> pressureDiameter { 0.0f };
-    std::atomic<bool> repeat { false };
+    PadValues values;
 
     // The last values accepted by the setters, to ignore repeats (message thread only).
     float lastX = 0.0f;

@@ -4,6 +4,48 @@
 
 #include <VornaAssets.h>
 
+#include <type_traits>
+
+namespace
+{
+template <SurfaceLayout::Kind kind>
+std::unique_ptr<juce::Component> make (AudioEngine* engine, int index)
+{
+    using Type = typename SurfaceElement<kind>::Type;
+
+    if constexpr (std::is_constructible_v<Type, AudioEngine*, int>)
+        return std::make_unique<Type> (engine, index);
+    else
+        return std::make_unique<Type> (engine);
+}
+
+/** A new element for a row of the layout. */
+std::unique_ptr<juce::Component> makeElement (const SurfaceLayout::Child& child, AudioEngine* engine)
+{
+    using K = SurfaceLayout::Kind;
+
+    switch (child.kind)
+    {
+        case K::padGrid:          return make<K::padGrid> (engine, child.index);
+        case K::rotary:           return make<K::rotary> (engine, child.index);
+        case K::longSlider:       return make<K::longSlider> (engine, child.index);
+        case K::upButton:         return make<K::upButton> (engine, child.index);
+        case K::downButton:       return make<K::downButton> (engine, child.index);
+        case K::verticalSlider:   return make<K::verticalSlider> (engine, child.index);
+        case K::horizontalSlider: return make<K::horizontalSlider> (engine, child.index);
+        case K::leftButton:       return make<K::leftButton> (engine, child.index);
+        case K::rightButton:      return make<K::rightButton> (engine, child.index);
+        case K::modeButton:       return make<K::modeButton> (engine, child.index);
+        case K::recordButton:     return make<K::recordButton> (engine, child.index);
+        case K::stopButton:       return make<K::stopButton> (engine, child.index);
+        case K::playButton:       return make<K::playButton> (engine, child.index);
+        case K::rhombusButton:    return make<K::rhombusButton> (engine, child.index);
+    }
+
+    return nullptr;
+}
+} // namespace
+
 const char* const VornaGraph::vorna_png = BinaryData::vorna_png;
 const int VornaGraph::vorna_pngSize = BinaryData::vorna_pngSize;
 const char* const VornaGraph::orvande_png = BinaryData::orvande_png;
@@ -12,20 +54,25 @@ const int VornaGraph::orvande_pngSize = BinaryData::orvande_pngSize;
 VornaGraph::VornaGraph (AudioEngine* engineToUse)
     : juce::Component ("vornaGraph"), engine (engineToUse)
 {
+    const auto& layout = SurfaceLayout::children();
+
+    for (size_t row = 0; row < layout.size(); ++row)
+    {
+        elements[row] = makeElement (layout[row], engine);
+        addAndMakeVisible (*elements[row]);
+    }
+
     vornaLogo = juce::ImageCache::getFromMemory (vorna_png, vorna_pngSize);
     orvandeLogo = juce::ImageCache::getFromMemory (orvande_png, orvande_pngSize);
 
-    // The main window then sizes the view to its content area of 726 x 549.
-    setSize (726, 600);
+    // The main window then sizes the view to its content area.
+    setSize (SurfaceLayout::width, 600);
 }
 
 VornaGraph::~VornaGraph()
 {
-    for (auto*& child : children)
-    {
-        delete child;
-        child = nullptr;
-    }
+    for (auto& element : elements)
+        element = nullptr;
 
     vornaLogo = {};
     orvandeLogo = {};
@@ -39,7 +86,7 @@ void VornaGraph::paint (juce::Graphics& g)
 {
     // A grey band across the top, reaching past the top and side edges: the view's top
     // corners stay square and grey, only the body's bottom corners are rounded.
-    g.setColour (juce::Colour (0xFF5B5B5B));
+    g.setColour (Drawing::caseGrey);
     g.fillRect (-2, -17, 730, 113);
 
     const juce::Rectangle<float> body (1.0f, 0.0f, 724.0f, 548.0f);
@@ -61,8 +108,7 @@ void VornaGraph::resized()
     const auto& layout = SurfaceLayout::children();
 
     for (size_t row = 0; row < layout.size(); ++row)
-        if (children[row] != nullptr)
-            children[row]->setBounds (layout[row].bounds);
+        elements[row]->setBounds (layout[row].bounds);
 }
 
 void VornaGraph::actionListenerCallback (const juce::String&)
@@ -70,11 +116,12 @@ void VornaGraph::actionListenerCallback (const juce::String&)
     // The surface's elements take the control event messages once they exist.
 }
 
-Pad* VornaGraph::getPad (int) const
+Pad* VornaGraph::getPad (int index) const
 {
-    return nullptr;
+    return element<SurfaceLayout::Kind::padGrid>().getPad (index);
 }
 
-void VornaGraph::setLongSliderSampler (Sampler*)
+void VornaGraph::setLongSliderSampler (Sampler* sampler)
 {
+    element<SurfaceLayout::Kind::longSlider>().setSampler (sampler);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "surface/SurfaceElements.h"
 #include "surface/SurfaceLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 class AudioEngine;
 class Pad;
@@ -13,8 +15,11 @@ class Sampler;
 //==============================================================================
 /**
     The on-screen replica of the controller: it paints the case with the two logos,
-    holds one child for every element of the controller at the place the
+    holds one element for every control of the controller at the place the
     SurfaceLayout gives it, and receives the device link's control event messages.
+
+    The elements are reached by kind and index, as the layout names them:
+    element<SurfaceLayout::Kind::horizontalSlider> (2) is horizontal slider Two.
 */
 class VornaGraph : public juce::Component,
                    public juce::ActionListener
@@ -29,10 +34,52 @@ public:
 
     void actionListenerCallback (const juce::String& message) override;
 
-    /** The pad of that pad index, 0 to 15; null while the surface has no pad grid. */
+    /** The pad of that pad index, 0 to 15; null for any other index. */
     Pad* getPad (int index) const;
 
     void setLongSliderSampler (Sampler* sampler);
+
+    //==============================================================================
+    /** The element of that kind and index ("Zero" to "Three" of the messages; 0 for single
+        elements), as its own class. The index must name an element of the layout. */
+    template <SurfaceLayout::Kind kind>
+    typename SurfaceElement<kind>::Type& element (int index = 0) const
+    {
+        const auto row = SurfaceLayout::rowOf (kind, index);
+        jassert (row >= 0);
+        return static_cast<typename SurfaceElement<kind>::Type&> (*elements[(size_t) row]);
+    }
+
+    /** Calls `function` with the element of that kind and index as its own class, when the
+        layout has one; returns whether it did. */
+    template <typename Function>
+    bool visitElement (SurfaceLayout::Kind kind, int index, Function&& function) const
+    {
+        if (SurfaceLayout::rowOf (kind, index) < 0)
+            return false;
+
+        using K = SurfaceLayout::Kind;
+
+        switch (kind)
+        {
+            case K::padGrid:          function (element<K::padGrid> (index)); break;
+            case K::rotary:           function (element<K::rotary> (index)); break;
+            case K::longSlider:       function (element<K::longSlider> (index)); break;
+            case K::upButton:         function (element<K::upButton> (index)); break;
+            case K::downButton:       function (element<K::downButton> (index)); break;
+            case K::verticalSlider:   function (element<K::verticalSlider> (index)); break;
+            case K::horizontalSlider: function (element<K::horizontalSlider> (index)); break;
+            case K::leftButton:       function (element<K::leftButton> (index)); break;
+            case K::rightButton:      function (element<K::rightButton> (index)); break;
+            case K::modeButton:       function (element<K::modeButton> (index)); break;
+            case K::recordButton:     function (element<K::recordButton> (index)); break;
+            case K::stopButton:       function (element<K::stopButton> (index)); break;
+            case K::playButton:       function (element<K::playButton> (index)); break;
+            case K::rhombusButton:    function (element<K::rhombusButton> (index)); break;
+        }
+
+        return true;
+    }
 
     /** The two logos, PNG files compiled into the program. */
     static const char* const vorna_png;
@@ -43,8 +90,8 @@ public:
 private:
     AudioEngine* engine = nullptr;
 
-    /** The children in layout order; a row stays empty until its element is built. */
-    std::array<juce::Component*, SurfaceLayout::numChildren> children {};
+    /** The elements in layout order, which is also their creation and paint order. */
+    std::array<std::unique_ptr<juce::Component>, SurfaceLayout::numChildren> elements;
 
     juce::Image vornaLogo;
     juce::Image orvandeLogo;

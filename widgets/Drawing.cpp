@@ -1,5 +1,6 @@
 #include "widgets/Drawing.h"
 
+const juce::Colour Drawing::caseGrey (0xFF5B5B5B);
 const juce::Colour Drawing::surface (0xFF2B2B2B);
 const juce::Colour Drawing::bodyRim (0xFFE4E4E4);
 const juce::Colour Drawing::idleOutline (0xFF777777);

@@ -12,6 +12,9 @@
 class Drawing
 {
 public:
+    /** The grey of the window and of the band across the top of the case. */
+    static const juce::Colour caseGrey;
+
     /** The controller's dark body, behind every element. */
     static const juce::Colour surface;
 

@@ -2,6 +2,7 @@
 #include "device/MidiManager.h"
 
 #include "FakeMidiPorts.h"
+#include "helpers/MessageLoop.h"
 #include "sound/AudioEngine.h"
 #include "sound/Sampler.h"
 
@@ -31,18 +32,6 @@ struct Collector : public juce::ActionListener
     bool offMessageThread = false;
     std::function<void()> onReceive;
 };
-
-/** Runs the message loop until `done` or `timeoutMs` passes. */
-template <typename Predicate>
-bool dispatchUntil (Predicate done, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return done();
-}
 
 /** Varied controller traffic: every kind of mapped message, some unmapped ones, and preset reports. */
 std::vector<MidiMessage> controllerTraffic (int count)

@@ -3,7 +3,6 @@
 #include "device/JuceMidiPorts.h"
 
 #include "FakeMidiPorts.h"
-#include "app/PluginMessage.h"
 #include "sound/AudioEngine.h"
 #include "sound/Sampler.h"
 
@@ -49,12 +48,20 @@ protected:
         return console.str();
     }
 
-    bool promptShown() const { return prompt.isVisible(); }
+    bool promptShown() const { return prompt.shown; }
+
+    /** What the main window does with the device link's report: the prompt shows while the
+        controller is missing. */
+    struct Prompt
+    {
+        void setVisible (bool shouldShow) { shown = shouldShow; }
+        bool shown = false;
+    };
 
     FakeMidiPorts ports;
     std::ostringstream console;
-    PluginMessage prompt;
-    MidiManager manager { nullptr, &prompt, ports, console };
+    Prompt prompt;
+    MidiManager manager { nullptr, [this] (bool connected) { prompt.setVisible (! connected); }, ports, console };
 };
 
 const juce::String through ("Midi Through Port-0");

@@ -1,9 +1,8 @@
 #include "FixtureSampleSet.h"
 #include "SignalMeasure.h"
-#include "app/MenuBarObject.h"
+#include "helpers/SoundRig.h"
 #include "sound/AudioEngine.h"
 #include "sound/SineWaveVoice.h"
-#include "surface/Pad.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +16,13 @@ namespace
 constexpr int blockSizes[] = { 64, 512, 4096, 997 };
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-/** Gives a pad exact values: the pad ignores a value equal to the last one it took. */
-void place (Pad& pad, float x, float y, float pressure)
-{
-    pad.setX (x + 1.0f);
-    pad.setX (x);
-    pad.setY (y + 1.0f);
-    pad.setY (y);
-    pad.setPressure (pressure + 1.0f);
-    pad.setPressure (pressure);
-}
-
 /** An engine on the fixture set with sixteen pads and a mute flag, rendered as a player would. */
 struct EngineRig
 {
     /** On the fixture set, or on the set in `folder`. */
     explicit EngineRig (const juce::File& folder = {})
-        : engine (folder == juce::File() ? fixture.getFolder() : folder)
+        : sound (folder == juce::File() ? fixture.getFolder() : folder)
     {
-        engine.setMenuBarObject (&menu);
-        engine.prepareToPlay (512, 48000.0);
-
-        for (size_t i = 0; i < pads.size(); ++i)
-        {
-            pads[i] = std::make_unique<Pad>();
-            engine.pads[i] = pads[i].get();
-        }
     }
 
     /** Renders blocks of `blockSize` (each into a buffer of its own, from sample 0) and
@@ -66,11 +46,7 @@ struct EngineRig
         }
     }
 
-    void repeat (int padIndex, float x, float y, float pressure)
-    {
-        place (*pads[(size_t) padIndex], x, y, pressure);
-        pads[(size_t) padIndex]->setRepeat (true);
-    }
+    void repeat (int padIndex, float x, float y, float pressure) { sound.repeat (padIndex, x, y, pressure); }
 
     std::vector<int> onsetPositions() const
     {
@@ -83,9 +59,10 @@ struct EngineRig
     }
 
     FixtureSampleSet fixture;
-    MenuBarObject menu;
-    AudioEngine engine;
-    std::array<std::unique_ptr<Pad>, 16> pads;
+    SoundRig sound;
+    AudioEngine& engine = sound.engine;
+    MuteFlag& muted = sound.muted;
+    std::array<std::unique_ptr<Pad>, 16>& pads = sound.pads;
     int channels = 2;
     juce::AudioBuffer<float> take { 2, 0 };
 };
@@ -199,7 +176,7 @@ TEST (AudioEngine, OnlyRepeatingPadsFireAndTheyKeepToTheGrid)
     {
         SCOPED_TRACE ("repeat flag off, or a pressure that is not a number: nothing");
         EngineRig rig;
-        place (*rig.pads[3], 10.0f, 10.0f, 127.0f);
+        rig.sound.place (3, 10.0f, 10.0f, 127.0f);
         rig.repeat (4, 10.0f, 10.0f, notANumber);
         rig.render (30000);
         EXPECT_TRUE (rig.onsetPositions().empty());
@@ -249,14 +226,14 @@ TEST (AudioEngine, MuteSilencesAndStopsTheClockUntilUnmuted)
     const auto levelBeforeMute = rig.engine.level.load();
     ASSERT_EQ (levelBeforeMute, FixtureSampleSet::onsetOfNote (36));
 
-    rig.menu.muted = true;
+    rig.muted = true;
     rig.engine.sampleSynth.noteOn (1, 37, AudioEngine::noteVelocity); // a note that waits for the unmute
     rig.render (20 * 512);
     EXPECT_EQ (rig.engine.getSampleCount(), 3584);
     EXPECT_EQ (rig.engine.level.load(), levelBeforeMute);
     EXPECT_EQ (rig.take.getMagnitude (3584, 20 * 512), 0.0f);
 
-    rig.menu.muted = false;
+    rig.muted = false;
     rig.render (10000);
 
     // The waiting note sounds first; the grid then goes on from count 3584.
@@ -400,9 +377,9 @@ TEST (AudioEngine, FiltersTwoChannelsUntilTheDeviceRestartsAndLevelIsTheBlocksPe
         rig.channels = 3;
         rig.take.setSize (3, 0);
 
+        // A band that cuts the tone (932 Hz) to a hundredth.
         if (filters != none)
-            for (auto& filter : rig.engine.filters)
-                filter->setCoefficients (juce::IIRCoefficients::makeBandPass (44100.0, 3000.0, 4.0));
+            rig.engine.setBand (932.33, 4.0, 0.1);
 
         if (filters == bandPassThenDeviceRestart)
             rig.engine.prepareToPlay (512, 44100.0);

@@ -4,10 +4,7 @@
 // Set VORNA_RENDER_DIR to keep the takes as WAV files for listening and for sox.
 
 #include "SignalMeasure.h"
-#include "app/MenuBarObject.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
-#include "surface/Pad.h"
+#include "helpers/SoundRig.h"
 
 #include <gtest/gtest.h>
 
@@ -43,22 +40,7 @@ void writeTake (const juce::AudioBuffer<float>& take, const juce::String& name)
 /** The two sources of the program on the built set, with the events of a short performance. */
 struct Performance
 {
-    Performance()
-        : engine (juce::File (VORNA_BUILT_SAMPLE_SET)),
-          sampler (new Sampler (juce::File (VORNA_BUILT_SAMPLE_SET))),
-          samplerFilter (sampler, true)
-    {
-        engine.setMenuBarObject (&menu);
-        sampler->setMenuBarObject (&menu);
-        samplerFilter.prepareToPlay (blockSize, rate);
-        engine.prepareToPlay (blockSize, rate);
-
-        for (size_t i = 0; i < pads.size(); ++i)
-        {
-            pads[i] = std::make_unique<Pad>();
-            engine.pads[i] = pads[i].get();
-        }
-    }
+    Performance() = default;
 
     /** Touches pad `i` as the pad grid does: bank-0 note at once, repeat mode 353 ms later. */
     void touchPad (int start, int i, float x, float y, float pressure)
@@ -105,23 +87,20 @@ struct Performance
             }
 
             const auto n = std::min (blockSize, numSamples - start);
-            engine.getNextAudioBlock (juce::AudioSourceChannelInfo (&engineBlock, 0, n));
-            samplerFilter.getNextAudioBlock (juce::AudioSourceChannelInfo (&loopBlock, 0, n));
+            rig.renderBlock (engineBlock, loopBlock, n);
 
             for (int c = 0; c < 2; ++c)
             {
                 loop.copyFrom (c, start, loopBlock, c, 0, n);
                 mix.copyFrom (c, start, engineBlock, c, 0, n);
-                mix.addFrom (c, start, loopBlock, c, 0, n, sampler->playerGain.load());
+                mix.addFrom (c, start, loopBlock, c, 0, n, rig.sampler.playerGain.load());
             }
         }
     }
 
-    MenuBarObject menu;
-    AudioEngine engine;
-    Sampler* sampler;
-    juce::IIRFilterAudioSource samplerFilter;
-    std::array<std::unique_ptr<Pad>, 16> pads;
+    SoundRig rig { juce::File (VORNA_BUILT_SAMPLE_SET) };
+    AudioEngine& engine = rig.engine;
+    std::array<std::unique_ptr<Pad>, 16>& pads = rig.pads;
     std::multimap<int, std::function<void()>> events;
     juce::AudioBuffer<float> loop, mix;
 };

@@ -7,10 +7,7 @@
 
 #include "AllocationCounter.h"
 #include "FixtureSampleSet.h"
-#include "app/MenuBarObject.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
-#include "surface/Pad.h"
+#include "helpers/SoundRig.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +24,6 @@ bool writeFullBarLoop (const FixtureSampleSet& fixture)
 
 struct Sources
 {
-    Sources() : engine (fixture.getFolder()), sampler (fixture.getFolder())
-    {
-        engine.setMenuBarObject (&menu);
-        sampler.setMenuBarObject (&menu);
-        engine.prepareToPlay (512, 44100.0);
-        sampler.prepareToPlay (512, 44100.0);
-
-        for (size_t i = 0; i < pads.size(); ++i)
-        {
-            pads[i] = std::make_unique<Pad>();
-            engine.pads[i] = pads[i].get();
-        }
-    }
 
     /** Every pad repeating, at every pressure band and in every bank. */
     void repeatEveryPad()
@@ -56,10 +40,11 @@ struct Sources
 
     FixtureSampleSet fixture;
     const bool fullBarLoop = writeFullBarLoop (fixture);
-    MenuBarObject menu;
-    AudioEngine engine;
-    Sampler sampler;
-    std::array<std::unique_ptr<Pad>, 16> pads;
+    SoundRig rig { fixture.getFolder() };
+    AudioEngine& engine = rig.engine;
+    Sampler& sampler = rig.sampler;
+    MuteFlag& muted = rig.muted;
+    std::array<std::unique_ptr<Pad>, 16>& pads = rig.pads;
 };
 } // namespace
 
@@ -73,7 +58,7 @@ TEST (RealTimeSafety, RenderingAllocatesNothing)
     sources.engine.sineSynth.noteOn (1, 75, 1.0f);
     sources.engine.sineSynth.noteOn (1, 82, 1.0f);
     sources.engine.setPitch (0, 200.0);
-    sources.engine.filters[0]->setCoefficients (juce::IIRCoefficients::makeBandPass (44100.0, 1000.0, 2.0));
+    sources.engine.setBand (1000.0, 2.0, 4.0);
 
     // Blocks of every size the device may ask for, and one longer than a bar.
     const int blockSizes[] = { 3 * AudioEngine::barLength / 2, 64, 512, 4096, 997, 1 };
@@ -89,7 +74,7 @@ TEST (RealTimeSafety, RenderingAllocatesNothing)
 
         for (int b = 0; b < blocks; ++b)
         {
-            sources.menu.muted = (b % 50 == 49);
+            sources.muted = (b % 50 == 49);
             sources.engine.getNextAudioBlock (info);
             sources.sampler.getNextAudioBlock (info);
         }
@@ -148,10 +133,12 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
         engine.setLFO (step % 2, 4.0 + step % 300);
 
         if (step % 100 == 0)
-            engine.filters[(size_t) (step / 100) % 2]->setCoefficients (
-                juce::IIRCoefficients::makeBandPass (44100.0, 200.0 + step % 5000, 2.0));
+            engine.setBand (200.0 + step % 5000, 2.0, 4.0);
 
-        sources.menu.muted = (step % 500) > 450;
+        if (step % 300 == 0)
+            engine.clearBand();
+
+        sources.muted = (step % 500) > 450;
         levels += engine.level.load() + sources.sampler.level.load();
         sources.sampler.setPlayerGain ((float) (step % 128) / 127.0f);
 

@@ -1,6 +1,5 @@
 #include "FixtureSampleSet.h"
 #include "SignalMeasure.h"
-#include "app/MenuBarObject.h"
 #include "sound/AudioEngine.h"
 #include "sound/Sampler.h"
 
@@ -16,7 +15,7 @@ struct SamplerRig
     explicit SamplerRig (const juce::File& folder = {})
         : sampler (folder == juce::File() ? fixture.getFolder() : folder)
     {
-        sampler.setMenuBarObject (&menu);
+        sampler.setMuteFlag (&muted);
         sampler.prepareToPlay (512, 48000.0);
     }
 
@@ -52,7 +51,7 @@ struct SamplerRig
     }
 
     FixtureSampleSet fixture;
-    MenuBarObject menu;
+    MuteFlag muted { false };
     Sampler sampler;
     juce::AudioBuffer<float> take { 2, 0 };
     std::vector<float> levels;
@@ -79,22 +78,22 @@ TEST (Sampler, LoopStartsOnTheFirstBlockAndRestartsOnEveryBarLine)
 TEST (Sampler, MuteSilencesPausesTheBarAndReadsLevelZero)
 {
     SamplerRig rig;
-    rig.menu.muted = true;
+    rig.muted = true;
     rig.render (3 * 512, 512);
     EXPECT_EQ (rig.sampler.getSampleCount(), 0);
 
     // Unmuted: the loop starts at once.
-    rig.menu.muted = false;
+    rig.muted = false;
     rig.render (512, 512);
     EXPECT_GT (rig.levels.back(), 0.0f);
 
     rig.render (50000, 512);
-    rig.menu.muted = true;
+    rig.muted = true;
     rig.render (40 * 512, 512);
     EXPECT_EQ (rig.levels.back(), 0.0f);
     EXPECT_EQ (rig.sampler.getSampleCount(), 512 + 50000);
 
-    rig.menu.muted = false;
+    rig.muted = false;
     rig.render (bar + 1000, 512);
 
     // The bar line comes after bar - 1 counted samples, with the second mute in between.

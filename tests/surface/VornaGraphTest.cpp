@@ -8,11 +8,16 @@
 
 namespace
 {
+/** The case as the surface paints it behind its elements. */
 juce::Image surfaceImage()
 {
     VornaGraph graph (nullptr);
     graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
-    return ComponentSnapshot::render (graph);
+
+    juce::Image image (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+    juce::Graphics g (image);
+    graph.paint (g);
+    return image;
 }
 } // namespace
 

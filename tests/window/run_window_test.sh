@@ -74,7 +74,7 @@ pixel() { convert "$shot" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
 # Without a controller the plug-in prompt veils the surface: its dark body shows
 # through as 0x04 to 0x06 and its grey top corners as 0x20 to 0x22.
 near() { local v=$((16#${1:0:2})); [ "$v" -ge "$2" ] && [ "$v" -le "$3" ]; }
-p=$(pixel 363 320); near "$p" 3 7 || fail "veiled surface body not at (363, 300) of the content: $p"
+p=$(pixel 262 320); near "$p" 3 7 || fail "veiled surface body not at (262, 300) of the content, between a rotary and the pads: $p"
 p=$(pixel 2 22); near "$p" 31 35 || fail "veiled grey corner not at the content's top-left: $p"
 p=$(pixel 363 548); near "$p" 3 7 || fail "veiled surface body not at (363, 528) of the content: $p"
 bright=$(convert "$shot" -crop 726x30+0+265 -colorspace Gray -format "%[fx:maxima]" info:)

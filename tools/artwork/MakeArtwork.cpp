@@ -4,6 +4,8 @@
 //
 //   MakeArtwork <output folder>
 
+#include "widgets/Drawing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
@@ -83,9 +85,9 @@ juce::Image drawIcon()
     juce::Graphics g (image);
 
     const juce::Rectangle<float> body (8.0f, 8.0f, 240.0f, 240.0f);
-    g.setColour (juce::Colour (0xFF2B2B2B));
+    g.setColour (Drawing::surface);
     g.fillRoundedRectangle (body, 40.0f);
-    g.setColour (juce::Colour (0xFF5B5B5B));
+    g.setColour (Drawing::caseGrey);
     g.drawRoundedRectangle (body.reduced (2.0f), 38.0f, 4.0f);
 
     const float step = 52.0f, padSize = 44.0f, origin = 26.0f;

@@ -1,0 +1,109 @@
+#include "surface/ButtonGrid.h"
+
+#include "sound/AudioEngine.h"
+#include "surface/Pad.h"
+#include "widgets/Drawing.h"
+
+namespace
+{
+constexpr int columns = 4;
+constexpr int padSize = 100;
+constexpr int padPitch = 108; // 100 pixels and an 8-pixel gap
+constexpr int margin = 5;
+
+/** Pads are created row by row from the top left; pad indices run from the bottom row up. */
+constexpr int creationIndexOf (int padIndex)
+{
+    return (columns - 1 - padIndex / columns) * columns + padIndex % columns;
+}
+} // namespace
+
+//==============================================================================
+ButtonGrid::ButtonGrid (AudioEngine* engineToUse) : engine (engineToUse)
+{
+    for (auto& pad : padComponents)
+    {
+        pad = std::make_unique<Pad>();
+        addAndMakeVisible (*pad);
+    }
+
+    setSize (400, 400);
+
+    for (int i = 0; i < numPads; ++i)
+        pads[(size_t) i] = padComponents[(size_t) creationIndexOf (i)].get();
+
+    holdCounts.fill (-1);
+}
+
+ButtonGrid::~ButtonGrid()
+{
+    // In creation order; the hold timers stop with the MultiTimer base.
+    for (auto& pad : padComponents)
+        pad = nullptr;
+}
+
+void ButtonGrid::paint (juce::Graphics& g)
+{
+    g.fillAll (Drawing::surface);
+}
+
+void ButtonGrid::resized()
+{
+    for (int j = 0; j < numPads; ++j)
+        padComponents[(size_t) j]->setBounds (margin + padPitch * (j % columns),
+                                              margin + padPitch * (j / columns),
+                                              padSize, padSize);
+}
+
+void ButtonGrid::actionListenerCallback (const juce::String&)
+{
+}
+
+//==============================================================================
+void ButtonGrid::setPadState (int padIndex, bool touched)
+{
+    auto& pad = *pads[(size_t) padIndex];
+    pad.setState (touched);
+    pad.setRepeat (false);
+
+    if (touched)
+    {
+        if (engine != nullptr)
+            engine->sampleSynth.noteOn (AudioEngine::midiChannel, AudioEngine::firstPadNote + padIndex, AudioEngine::noteVelocity);
+
+        holdCounts[(size_t) padIndex] = -1;
+        startTimer (padIndex, holdTimerInterval);
+        return;
+    }
+
+    // The pad's note in each of the four banks: a repeat may be playing any of them.
+    if (engine != nullptr)
+        for (int bank = 0; bank < AudioEngine::numBanks; ++bank)
+            engine->sampleSynth.noteOff (AudioEngine::midiChannel,
+                                         AudioEngine::firstPadNote + AudioEngine::padsPerBank * bank + padIndex,
+                                         0.0f, true);
+
+    stopTimer (padIndex);
+}
+
+void ButtonGrid::timerCallback (int padIndex)
+{
+    if (! juce::isPositiveAndBelow (padIndex, numPads))
+        return;
+
+    auto& count = holdCounts[(size_t) padIndex];
+
+    if (count < holdThreshold)
+        ++count;
+    else
+        pads[(size_t) padIndex]->setRepeat (true);
+}
+
+void ButtonGrid::setX (int padIndex, float x)         { pads[(size_t) padIndex]->setX (x); }
+void ButtonGrid::setY (int padIndex, float y)         { pads[(size_t) padIndex]->setY (y); }
+void ButtonGrid::setPressure (int padIndex, float p)  { pads[(size_t) padIndex]->setPressure (p); }
+
+Pad* ButtonGrid::getPad (int padIndex) const
+{
+    return juce::isPositiveAndBelow (padIndex, numPads) ? pads[(size_t) padIndex] : nullptr;
+}

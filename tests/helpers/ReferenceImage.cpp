@@ -1,0 +1,70 @@
+#include "helpers/ReferenceImage.h"
+
+#include "helpers/ComponentSnapshot.h"
+
+#include <cstdlib>
+
+juce::File ReferenceImage::folder()
+{
+    return juce::File (VORNA_TEST_REFERENCE_DIR);
+}
+
+std::string ReferenceImage::compare (const juce::Image& image, const std::string& name,
+                                     int tolerance, int maxDifferentPixels)
+{
+    const auto file = folder().getChildFile (name + ".png");
+    const auto* update = std::getenv ("VORNA_UPDATE_REFERENCES");
+
+    if (update != nullptr && std::string (update) == "1")
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        return ComponentSnapshot::savePng (image, file) ? std::string() : "could not write " + file.getFullPathName().toStdString();
+    }
+
+    const auto reference = juce::ImageFileFormat::loadFrom (file);
+
+    const auto keepActual = [&]
+    {
+        const auto actual = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                .getSiblingFile (juce::String (name) + ".actual.png");
+        actual.deleteFile();
+        ComponentSnapshot::savePng (image, actual);
+        return " (drawn: " + actual.getFullPathName().toStdString() + ")";
+    };
+
+    if (! reference.isValid())
+        return "no reference picture " + file.getFullPathName().toStdString()
+             + "; store one with VORNA_UPDATE_REFERENCES=1" + keepActual();
+
+    if (reference.getBounds() != image.getBounds())
+        return "size " + image.getBounds().toString().toStdString() + " differs from the reference's "
+             + reference.getBounds().toString().toStdString() + keepActual();
+
+    int different = 0;
+    juce::Point<int> first;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = image.getPixelAt (x, y);
+            const auto b = reference.getPixelAt (x, y);
+
+            const auto far = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > tolerance; };
+
+            if (far (a.getAlpha(), b.getAlpha()) || far (a.getRed(), b.getRed())
+                || far (a.getGreen(), b.getGreen()) || far (a.getBlue(), b.getBlue()))
+            {
+                if (different++ == 0)
+                    first = { x, y };
+            }
+        }
+    }
+
+    if (different <= maxDifferentPixels)
+        return {};
+
+    return std::to_string (different) + " pixels differ from " + name + ".png, the first at "
+         + first.toString().toStdString() + keepActual();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class AudioEngine;
+
+//==============================================================================
+/** The controller's mode button: drawn like the touch buttons, but static. No control
+    event message reaches it and it always shows the same picture. */
+class ModeButton : public juce::Component
+{
+public:
+    explicit ModeButton (AudioEngine* engine);
+    ~ModeButton() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    AudioEngine* engine = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeButton)
+};
