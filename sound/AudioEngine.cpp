@@ -2,6 +2,8 @@
 
 #include "sound/BandPass.h"
 #include "sound/SampleSet.h"
+#include "sound/SampleSound.h"
+#include "sound/SampleVoice.h"
 #include "sound/SineWaveSound.h"
 #include "sound/SineWaveVoice.h"
 
@@ -47,7 +49,7 @@ juce::SamplerSound* AudioEngine::makeSound (juce::AudioFormatReader& reader, int
 
     juce::BigInteger notes;
     notes.setBit (note);
-    return new juce::SamplerSound ("sample", reader, notes, note, attackSeconds, releaseSeconds, longestSampleSeconds);
+    return new SampleSound ("sample", reader, notes, note, attackSeconds, releaseSeconds, longestSampleSeconds);
 }
 
 //==============================================================================
@@ -98,7 +100,7 @@ void AudioEngine::loadSampleSet (const juce::File& folder)
         {
             if (reader != nullptr)
             {
-                sampleSynth.addVoice (new juce::SamplerVoice());
+                sampleSynth.addVoice (new SampleVoice());
                 sampleSynth.addSound (makeSound (*reader, note));
             }
 
@@ -109,7 +111,7 @@ void AudioEngine::loadSampleSet (const juce::File& folder)
     if (auto cheer = set.openCheer())
     {
         for (int i = 0; i < cheerVoices; ++i)
-            sampleSynth.addVoice (new juce::SamplerVoice());
+            sampleSynth.addVoice (new SampleVoice());
 
         sampleSynth.addSound (makeSound (*cheer, cheerNote));
     }

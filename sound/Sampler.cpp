@@ -2,6 +2,7 @@
 
 #include "sound/AudioEngine.h"
 #include "sound/SampleSet.h"
+#include "sound/SampleVoice.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ void Sampler::loadLoop (const juce::File& folder)
         if (reader == nullptr)
             continue;
 
-        synth.addVoice (new juce::SamplerVoice());
+        synth.addVoice (new SampleVoice());
         synth.addSound (AudioEngine::makeSound (*reader, loopNote));
     }
 }

@@ -31,6 +31,7 @@
 
 #include "sound/AudioEngine.h"
 #include "sound/SampleSet.h"
+#include "sound/SampleVoice.h"
 #include "sound/Sampler.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ static_assert (bar % blockSize == 0, "one iteration is a whole number of blocks"
 constexpr int fastestPeriod = bar / 32;
 
 /** The sampler voice the program's sources use. */
-using ProgramVoice = juce::SamplerVoice;
+using ProgramVoice = SampleVoice;
 
 juce::File sampleSetFolder() { return juce::File (VORNA_BUILT_SAMPLE_SET); }
 
