@@ -1,9 +1,15 @@
 #include "sound/SampleSet.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -37,6 +43,59 @@ bool isChunk (const std::uint8_t* id, const char* name)
 bool readAt (juce::InputStream& in, juce::int64 position, std::uint8_t* dest, int size)
 {
     return in.setPosition (position) && in.read (dest, size) == size;
+}
+
+/** Empty when `file` is a regular file (or a link to one); "missing" when nothing is there;
+    otherwise what it is instead, or why it cannot be looked at. */
+juce::String whyNotARegularFile (const juce::File& file)
+{
+    struct stat info {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? juce::String ("missing") : juce::String (std::strerror (errno));
+
+    if (S_ISREG (info.st_mode))  return {};
+    if (S_ISDIR (info.st_mode))  return "a folder, not a sample file";
+    if (S_ISFIFO (info.st_mode)) return "a FIFO, not a sample file";
+    if (S_ISCHR (info.st_mode))  return "a character device, not a sample file";
+    if (S_ISBLK (info.st_mode))  return "a block device, not a sample file";
+    if (S_ISSOCK (info.st_mode)) return "a socket, not a sample file";
+
+    return "not a regular file";
+}
+
+/** Empty when `folder` can be listed; otherwise why not. */
+juce::String whyNotListable (const juce::File& folder)
+{
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        ::closedir (dir);
+        return {};
+    }
+
+    return std::strerror (errno);
+}
+
+/** Where the first sample value that is not a finite number lies, or -1 when all are finite. */
+juce::int64 firstNonFiniteFrame (juce::AudioFormatReader& reader)
+{
+    constexpr int chunk = 4096;
+    juce::AudioBuffer<float> buffer ((int) reader.numChannels, chunk);
+
+    for (juce::int64 start = 0; start < reader.lengthInSamples; start += chunk)
+    {
+        const auto frames = (int) juce::jmin<juce::int64> (chunk, reader.lengthInSamples - start);
+
+        if (! reader.read (&buffer, 0, frames, start, true, true))
+            return start;
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < frames; ++i)
+                if (! std::isfinite (buffer.getSample (c, i)))
+                    return start + i;
+    }
+
+    return -1;
 }
 
 //==============================================================================
@@ -236,9 +295,19 @@ SampleSet::SampleSet (const juce::File& f, std::ostream& w) : folder (f), warnin
 //==============================================================================
 SampleSet::Reader SampleSet::openSample (const juce::File& file, std::ostream& warnings)
 {
-    if (! file.existsAsFile())
+    // Only a regular file is opened: opening a FIFO named like a sample would wait for a
+    // writer for ever, and a device or a folder holds no sample.
+    const auto notRegular = whyNotARegularFile (file);
+
+    if (notRegular == "missing")
     {
         warn (warnings, "VornaDemo: missing sample " + quoted (file));
+        return {};
+    }
+
+    if (notRegular.isNotEmpty())
+    {
+        warn (warnings, "VornaDemo: skipping " + quoted (file) + ": " + notRegular);
         return {};
     }
 
@@ -275,18 +344,46 @@ SampleSet::Reader SampleSet::openSample (const juce::File& file, std::ostream& w
         return {};
     }
 
+    // Integer samples are always finite; float ones may hold NaN or infinity, which would
+    // reach the output and every filter after it.
+    if (header.isFloat)
+    {
+        const auto frame = firstNonFiniteFrame (*reader);
+
+        if (frame >= 0)
+        {
+            warn (warnings, "VornaDemo: skipping damaged sample " + quoted (file) + ": a sample value that is not a finite number at frame "
+                                + juce::String (frame));
+            return {};
+        }
+    }
+
     return reader;
 }
 
 namespace
 {
-/** Every "*.wav" file below `folder`, in ascending order of the path relative to it. */
-juce::Array<juce::File> wavFilesIn (const juce::File& folder)
+/** Every "*.wav" entry below `folder` that is not a folder, in ascending order of the path
+    relative to it. A sub-folder that cannot be listed, and a sub-folder named like a
+    sample (whose samples are taken like any sub-folder's), each get one line. */
+juce::Array<juce::File> wavFilesIn (const juce::File& folder, std::ostream& warnings)
 {
+    constexpr auto noCycles = juce::File::FollowSymlinks::noCycles;
     juce::Array<juce::File> files;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.wav", juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findDirectories, noCycles))
+    {
+        const auto subFolder = entry.getFile();
+        const auto notListable = whyNotListable (subFolder);
+
+        if (notListable.isNotEmpty())
+            warn (warnings, "VornaDemo: cannot list sample folder " + quoted (subFolder) + ": " + notListable);
+
+        if (subFolder.getFileName().matchesWildcard ("*.wav", ! juce::File::areFileNamesCaseSensitive()))
+            warn (warnings, "VornaDemo: " + quoted (subFolder) + " is a folder named like a sample; the samples in it are taken");
+    }
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.wav", juce::File::findFiles, noCycles))
         files.add (entry.getFile());
 
     std::sort (files.begin(), files.end(), [&folder] (const juce::File& a, const juce::File& b)
@@ -295,6 +392,26 @@ juce::Array<juce::File> wavFilesIn (const juce::File& folder)
     });
 
     return files;
+}
+
+/** True when `folder` is a folder that can be listed; otherwise says why not, in one line. */
+bool canWalk (const juce::File& folder, std::ostream& warnings)
+{
+    if (! folder.isDirectory())
+    {
+        warn (warnings, "VornaDemo: missing sample folder " + quoted (folder));
+        return false;
+    }
+
+    const auto notListable = whyNotListable (folder);
+
+    if (notListable.isNotEmpty())
+    {
+        warn (warnings, "VornaDemo: cannot list sample folder " + quoted (folder) + ": " + notListable);
+        return false;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -307,13 +424,10 @@ std::vector<SampleSet::Reader> SampleSet::openBank (int bank) const
 
     const auto bankFolder = folder.getChildFile ("pads").getChildFile (juce::String (bank));
 
-    if (! bankFolder.isDirectory())
-    {
-        warn (warnings, "VornaDemo: missing sample folder " + quoted (bankFolder));
+    if (! canWalk (bankFolder, warnings))
         return slots;
-    }
 
-    for (const auto& file : wavFilesIn (bankFolder))
+    for (const auto& file : wavFilesIn (bankFolder, warnings))
         slots.push_back (openSample (file, warnings));
 
     return slots;
@@ -329,13 +443,10 @@ std::vector<SampleSet::Reader> SampleSet::openLoop() const
     std::vector<Reader> slots;
     const auto loopFolder = folder.getChildFile ("longSlider");
 
-    if (! loopFolder.isDirectory())
-    {
-        warn (warnings, "VornaDemo: missing sample folder " + quoted (loopFolder));
+    if (! canWalk (loopFolder, warnings))
         return slots;
-    }
 
-    for (const auto& file : wavFilesIn (loopFolder))
+    for (const auto& file : wavFilesIn (loopFolder, warnings))
         if (file.getFileName().contains ("Funky Drummer"))
             slots.push_back (openSample (file, warnings));
 

@@ -10,8 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <limits>
 #include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -52,6 +58,19 @@ public:
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < frames; ++i)
                 audio[c][(size_t) i] = 0.25 * std::sin (0.05 * i);
+
+        return samplegen::WavWriter::encode (item, audio);
+    }
+
+    /** A 32-bit float mono file of `frames` frames, frame `at` holding `value`. */
+    static std::vector<std::uint8_t> floatWav (int frames, int at, double value)
+    {
+        samplegen::SampleItem item { "x.wav", samplegen::Encoding::float32, 1, 44100, frames, 18,
+                                     { "fmt ", "data" }, samplegen::Sound::click, {}, -6.0 };
+        samplegen::Audio audio (1, frames, 44100);
+
+        for (int i = 0; i < frames; ++i)
+            audio[0][(size_t) i] = i == at ? value : 0.25 * std::sin (0.05 * i);
 
         return samplegen::WavWriter::encode (item, audio);
     }
@@ -195,7 +214,9 @@ TEST (SampleSetLoader, TakesBankFilesInAscendingRelativePathOrder)
     std::ostringstream warnings;
     EXPECT_EQ (lengthsOf (SampleSet (set.getFolder(), warnings).openBank (0)),
                (std::vector<juce::int64> { 100, 200, 300, 400, 500 }));
-    EXPECT_EQ (warnings.str(), "");
+    EXPECT_EQ (linesOf (warnings), (std::vector<std::string> {
+        "VornaDemo: \"" + set.getFolder().getChildFile ("pads/0/03.wav").getFullPathName().toStdString()
+            + "\" is a folder named like a sample; the samples in it are taken" }));
 }
 
 TEST (SampleSetLoader, DamagedFileLeavesAnEmptySlotAndOneWarning)
@@ -241,6 +262,14 @@ TEST (SampleSetLoader, DamagedFileLeavesAnEmptySlotAndOneWarning)
                                       "the WAV reader stops at the empty \"abcd\" chunk at byte 38" },
         { "no data chunk",            [] { auto b = TempSet::wav (100); b.resize (38); TempSet::put32 (b, 4, 30); return b; }, "no \"data\" chunk" },
         { "12-bit samples",           patched ([] (Bytes& b) { TempSet::put16 (b, 34, 12); }),         "unsupported encoding (format 1, 12 bits)" },
+        { "a float sample that is not a number",
+                                      [] { return TempSet::floatWav (100, 37, std::numeric_limits<double>::quiet_NaN()); },
+                                      "a sample value that is not a finite number at frame 37" },
+        { "an infinite float sample", [] { return TempSet::floatWav (5000, 4099, std::numeric_limits<double>::infinity()); },
+                                      "not a finite number at frame 4099" },
+        { "a negative infinite float sample at the very end",
+                                      [] { return TempSet::floatWav (100, 99, -std::numeric_limits<double>::infinity()); },
+                                      "not a finite number at frame 99" },
         { "a compressed format",      patched ([] (Bytes& b) { TempSet::put16 (b, 20, 2); }),          "unsupported encoding (format 2, 16 bits)" },
     };
 
@@ -346,4 +375,145 @@ TEST (SampleSetLoader, LoopTakesOnlyFilesNamedFunkyDrummer)
     std::ostringstream noLoop;
     EXPECT_TRUE (SampleSet (none.getFolder(), noLoop).openLoop().empty());
     EXPECT_EQ (linesOf (noLoop).size(), 1u);
+}
+
+//==============================================================================
+namespace
+{
+/** Runs `load` on a thread of its own and gives up after five seconds, first releasing a
+    loader that waits on `fifo` (as opening a FIFO does until a writer comes) by opening
+    it for writing. Returns whether `load` finished in time. */
+bool finishesInTime (const std::function<void()>& load, const juce::File& fifo)
+{
+    auto done = std::async (std::launch::async, load);
+
+    if (done.wait_for (std::chrono::seconds (5)) == std::future_status::ready)
+        return true;
+
+    const auto writer = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    done.wait();
+
+    if (writer >= 0)
+        ::close (writer);
+
+    return false;
+}
+
+/** Takes the effective user id of "nobody" while it lives, when the test runs as root, who
+    may list any folder whatever its permissions. */
+struct AsUnprivilegedUser
+{
+    AsUnprivilegedUser()
+    {
+        if (wasRoot)
+        {
+            EXPECT_EQ (::seteuid (65534), 0);
+        }
+    }
+
+    ~AsUnprivilegedUser()
+    {
+        if (wasRoot)
+        {
+            EXPECT_EQ (::seteuid (0), 0);
+        }
+    }
+
+    const bool wasRoot = ::geteuid() == 0;
+};
+} // namespace
+
+TEST (SampleSetLoader, OpensOnlyRegularFilesAndNamesAnythingElseInOneLine)
+{
+    struct Case
+    {
+        const char* what;
+        const char* path;
+        std::function<void (const juce::File&)> make;
+        const char* says;
+    };
+
+    const auto fifo = [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0644), 0); };
+    const auto device = [] (const juce::File& f) { ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (f, true)); };
+    const auto folder = [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory().wasOk()); };
+
+    const Case cases[] = {
+        { "a FIFO in a bank",      "pads/0/b.wav",                      fifo,   "a FIFO, not a sample file" },
+        { "a device in a bank",    "pads/0/b.wav",                      device, "a character device, not a sample file" },
+        { "a FIFO as the cheer",   "buttons/cheer.wav",                 fifo,   "a FIFO, not a sample file" },
+        { "a folder as the cheer", "buttons/cheer.wav",                 folder, "a folder, not a sample file" },
+        { "a FIFO as the loop",    "longSlider/Funky Drummer FIFO.wav", fifo,   "a FIFO, not a sample file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempSet set;
+        set.write ("pads/0/a.wav", TempSet::wav (100));
+        set.write ("pads/0/c.wav", TempSet::wav (300));
+        set.write ("longSlider/Funky Drummer.wav", TempSet::wav (400));
+        const auto odd = set.getFolder().getChildFile (c.path);
+        odd.getParentDirectory().createDirectory();
+        c.make (odd);
+
+        std::ostringstream warnings;
+        std::vector<juce::int64> bank, loop;
+        bool cheer = true;
+
+        ASSERT_TRUE (finishesInTime ([&]
+        {
+            const SampleSet samples (set.getFolder(), warnings);
+            bank = lengthsOf (samples.openBank (0));
+            cheer = samples.openCheer() != nullptr;
+            loop = lengthsOf (samples.openLoop());
+        }, odd)) << "the loader waited on the FIFO";
+
+        // The slot stays, so that the notes after it keep their numbers.
+        using Lengths = std::vector<juce::int64>;
+        const juce::String path (c.path);
+        EXPECT_EQ (bank, (path.startsWith ("pads") ? Lengths { 100, -1, 300 } : Lengths { 100, 300 }));
+        EXPECT_FALSE (cheer);
+        EXPECT_EQ (loop, (path.startsWith ("longSlider") ? Lengths { -1, 400 } : Lengths { 400 }));
+
+        const auto expected = "VornaDemo: skipping \"" + odd.getFullPathName().toStdString() + "\": " + c.says;
+        const auto lines = linesOf (warnings);
+        EXPECT_EQ (std::count (lines.begin(), lines.end(), expected), 1) << warnings.str();
+        EXPECT_EQ (lines.size(), path.startsWith ("buttons") ? 1u : 2u) << "and the missing cheer: " << warnings.str();
+    }
+}
+
+TEST (SampleSetLoader, AFolderThatCannotBeListedGetsOneLine)
+{
+    // The bank's pads fall silent and the later banks move down, as for a missing bank; the
+    // line says why. Likewise for a sub-folder, whose samples are left out.
+    TempSet set;
+    set.write ("pads/0/a.wav", TempSet::wav (100));
+    set.write ("pads/1/a.wav", TempSet::wav (200));
+    set.write ("pads/2/a.wav", TempSet::wav (300));
+    set.write ("pads/2/locked/b.wav", TempSet::wav (400));
+    set.write ("pads/2/open/c.wav", TempSet::wav (500));
+
+    const auto bank1 = set.getFolder().getChildFile ("pads/1");
+    const auto locked = set.getFolder().getChildFile ("pads/2/locked");
+    ASSERT_EQ (::chmod (bank1.getFullPathName().toRawUTF8(), 0), 0);
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+
+    std::ostringstream warnings;
+    std::vector<std::vector<juce::int64>> banks;
+    {
+        AsUnprivilegedUser nobody;
+        const SampleSet samples (set.getFolder(), warnings);
+
+        for (int b = 0; b < 3; ++b)
+            banks.push_back (lengthsOf (samples.openBank (b)));
+    }
+
+    ::chmod (bank1.getFullPathName().toRawUTF8(), 0755);
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+
+    EXPECT_EQ (banks, (std::vector<std::vector<juce::int64>> { { 100 }, {}, { 300, 500 } }));
+    EXPECT_EQ (linesOf (warnings), (std::vector<std::string> {
+        "VornaDemo: cannot list sample folder \"" + bank1.getFullPathName().toStdString() + "\": Permission denied",
+        "VornaDemo: cannot list sample folder \"" + locked.getFullPathName().toStdString() + "\": Permission denied",
+    }));
 }
