@@ -1,5 +1,11 @@
 #include "device/JuceMidiPorts.h"
 
+#include <optional>
+
+#if JUCE_LINUX && JUCE_ALSA
+ #include <alsa/asoundlib.h>
+#endif
+
 namespace
 {
 juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
@@ -28,27 +34,145 @@ struct JuceOutput final : public MidiPorts::Output
 
     std::unique_ptr<juce::MidiOutput> port;
 };
+
+#if JUCE_LINUX && JUCE_ALSA
+constexpr unsigned int inputCapability = SND_SEQ_PORT_CAP_SUBS_READ;
+constexpr unsigned int outputCapability = SND_SEQ_PORT_CAP_SUBS_WRITE;
+#else
+constexpr unsigned int inputCapability = 1;
+constexpr unsigned int outputCapability = 2;
+#endif
 } // namespace
 
 //==============================================================================
+/**
+    The sequencer's ports seen through one client kept open: for one side, a fingerprint
+    of the ports that JUCE would list (those that others may subscribe to, reading for
+    inputs and writing for outputs), by client, port and name.
+*/
+class JuceMidiPorts::PortSet
+{
+public:
+    PortSet() = default;
+
+    ~PortSet()
+    {
+       #if JUCE_LINUX && JUCE_ALSA
+        if (seq != nullptr)
+            snd_seq_close (seq);
+       #endif
+    }
+
+    /** The fingerprint of the ports with `capability`; none when there is no client. */
+    std::optional<juce::uint64> fingerprint (unsigned int capability)
+    {
+       #if JUCE_LINUX && JUCE_ALSA
+        if (seq == nullptr && ! open())
+            return {};
+
+        snd_seq_client_info_t* client = nullptr;
+        snd_seq_port_info_t* port = nullptr;
+        snd_seq_client_info_alloca (&client);
+        snd_seq_port_info_alloca (&port);
+
+        // FNV-1a over the client, port and name of every port on this side, in the
+        // sequencer's order.
+        juce::uint64 hash = 14695981039346656037ull;
+        const auto add = [&hash] (juce::uint8 byte) { hash = (hash ^ byte) * 1099511628211ull; };
+
+        snd_seq_client_info_set_client (client, -1);
+
+        while (snd_seq_query_next_client (seq, client) >= 0)
+        {
+            const auto clientId = snd_seq_client_info_get_client (client);
+            snd_seq_port_info_set_client (port, clientId);
+            snd_seq_port_info_set_port (port, -1);
+
+            while (snd_seq_query_next_port (seq, port) >= 0)
+            {
+                if ((snd_seq_port_info_get_capability (port) & capability) == 0)
+                    continue;
+
+                add ((juce::uint8) clientId);
+                add ((juce::uint8) snd_seq_port_info_get_port (port));
+
+                for (auto* name = snd_seq_port_info_get_name (port); name != nullptr && *name != 0; ++name)
+                    add ((juce::uint8) *name);
+
+                add (0);
+            }
+        }
+
+        return hash;
+       #else
+        juce::ignoreUnused (capability);
+        return {};
+       #endif
+    }
+
+private:
+   #if JUCE_LINUX && JUCE_ALSA
+    bool open()
+    {
+        // Where there is no sequencer, try again once a second rather than on every list.
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (now < nextAttempt)
+            return false;
+
+        nextAttempt = now + 1000;
+
+        if (snd_seq_open (&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0)
+        {
+            seq = nullptr;
+            return false;
+        }
+
+        snd_seq_set_client_name (seq, JUCE_APPLICATION_NAME_STRING " port watch");
+        return true;
+    }
+
+    snd_seq_t* seq = nullptr;
+    juce::uint32 nextAttempt = 0;
+   #endif
+};
+
+//==============================================================================
+JuceMidiPorts::JuceMidiPorts() : portSet (std::make_unique<PortSet>()) {}
+JuceMidiPorts::~JuceMidiPorts() = default;
+
+template <typename ListFunction>
+juce::StringArray JuceMidiPorts::namesOf (Side& side, unsigned int capability, ListFunction&& list)
+{
+    const auto now = portSet->fingerprint (capability);
+
+    if (! (side.listed && now.has_value() && *now == side.portSet))
+    {
+        side.devices = list();
+        side.listed = now.has_value();
+        side.portSet = now.value_or (0);
+        ++numListings;
+    }
+
+    return ::namesOf (side.devices);
+}
+
 juce::StringArray JuceMidiPorts::getInputNames()
 {
-    inputs = juce::MidiInput::getAvailableDevices();
-    return namesOf (inputs);
+    return namesOf (inputs, inputCapability, [] { return juce::MidiInput::getAvailableDevices(); });
 }
 
 juce::StringArray JuceMidiPorts::getOutputNames()
 {
-    outputs = juce::MidiOutput::getAvailableDevices();
-    return namesOf (outputs);
+    return namesOf (outputs, outputCapability, [] { return juce::MidiOutput::getAvailableDevices(); });
 }
 
 std::unique_ptr<MidiPorts::Input> JuceMidiPorts::openInput (int index, juce::MidiInputCallback* callback)
 {
-    if (! juce::isPositiveAndBelow (index, inputs.size()))
+    if (! juce::isPositiveAndBelow (index, inputs.devices.size()))
         return {};
 
-    if (auto port = juce::MidiInput::openDevice (inputs.getReference (index).identifier, callback))
+    if (auto port = juce::MidiInput::openDevice (inputs.devices.getReference (index).identifier, callback))
         return std::make_unique<JuceInput> (std::move (port));
 
     return {};
@@ -56,10 +180,10 @@ std::unique_ptr<MidiPorts::Input> JuceMidiPorts::openInput (int index, juce::Mid
 
 std::unique_ptr<MidiPorts::Output> JuceMidiPorts::openOutput (int index)
 {
-    if (! juce::isPositiveAndBelow (index, outputs.size()))
+    if (! juce::isPositiveAndBelow (index, outputs.devices.size()))
         return {};
 
-    if (auto port = juce::MidiOutput::openDevice (outputs.getReference (index).identifier))
+    if (auto port = juce::MidiOutput::openDevice (outputs.devices.getReference (index).identifier))
         return std::make_unique<JuceOutput> (std::move (port));
 
     return {};

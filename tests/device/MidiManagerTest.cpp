@@ -104,6 +104,23 @@ TEST (JuceMidiPorts, OpensNothingOutsideTheLastListRead)
     EXPECT_EQ (system.openOutput (-1), nullptr);
 }
 
+TEST (JuceMidiPorts, ListsWhatJuceListsAndAsksJuceOnlyWhenThePortsChange)
+{
+    JuceMidiPorts system;
+
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        EXPECT_EQ (system.getInputNames().size(), juce::MidiInput::getAvailableDevices().size());
+        EXPECT_EQ (system.getOutputNames().size(), juce::MidiOutput::getAvailableDevices().size());
+    }
+
+    if (! juce::File ("/dev/snd/seq").exists())
+        GTEST_SKIP() << "no ALSA sequencer here: every list comes from JUCE, as it must";
+
+    // With a sequencer, a list of each side once, then none while nothing changes.
+    EXPECT_EQ (system.getNumListings(), 2);
+}
+
 //==============================================================================
 TEST_F (MidiManagerTest, StartedWithTheControllerOpensBothPortsAndSendsThePresetOnce)
 {
