@@ -164,7 +164,9 @@ juce::MidiMessage nextMessage (Reader& in)
                 in.pos += std::min (length, available);
             }
 
-            return juce::MidiMessage::createSysExMessage (bytes.data(), (int) bytes.size());
+            // An empty vector's data() may be null, which the message's copy must not be given.
+            static const juce::uint8 none = 0;
+            return juce::MidiMessage::createSysExMessage (bytes.empty() ? &none : bytes.data(), (int) bytes.size());
         }
     }
 }

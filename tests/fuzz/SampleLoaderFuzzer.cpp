@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         file.deleteFile();
         juce::FileOutputStream out (file);
 
-        if (! out.openedOk() || ! out.write (data, size))
+        // An empty input may come as a null pointer, which write() must not be given.
+        if (! out.openedOk() || (size > 0 && ! out.write (data, size)))
             return 0;
     }
 

@@ -2,6 +2,8 @@
 
 #include "sound/AudioEngine.h"
 
+#include <gtest/gtest.h>
+
 namespace
 {
 constexpr int framesPerPadFile = 8;
@@ -83,6 +85,14 @@ void FixtureSampleSet::writeWav (const juce::File& file, const std::vector<float
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
         wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 1, 32, {}, 0));
-    jassert (writer != nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+
+    // A fixture that could not be written would make every test on it fail for the wrong
+    // reason, or pass on a set that is not the one it describes: say so where it happens.
+    if (writer == nullptr)
+    {
+        ADD_FAILURE() << "cannot write the fixture file " << file.getFullPathName();
+        return;
+    }
+
+    EXPECT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples())) << file.getFullPathName();
 }

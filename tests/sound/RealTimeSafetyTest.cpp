@@ -1,9 +1,11 @@
 // The audio thread's side of the sound sources: no heap allocation while rendering, and no
-// data race with the message thread changing pads, notes, pitch, LFO, filters and mute. The
-// race test shows its worth under ThreadSanitizer (-DVORNA_SANITIZE=thread); in a plain
-// build it only shows that rendering and changing at once does not crash. It guards, among
-// others, against setPitch and setLFO finding the rotary's voice through the synthesiser's
-// own record of the playing note, which the audio thread clears when a tail-off ends.
+// data race with the message thread changing pads, notes, pitch, LFO, filters and mute. A
+// race itself shows under ThreadSanitizer (-DVORNA_SANITIZE=thread, a leg of .ci/run); in any
+// build the race test checks what the races would break: the sources sounded throughout,
+// every block stayed finite, and once all notes are released every voice is free again. It
+// guards, among others, against setPitch and setLFO finding the rotary's voice through the
+// synthesiser's own record of the playing note, which the audio thread clears when a
+// tail-off ends.
 
 #include "AllocationCounter.h"
 #include "FixtureSampleSet.h"
@@ -90,6 +92,7 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
     Sources sources;
     std::atomic<bool> running { true };
     std::atomic<int> blocksRendered { 0 };
+    std::atomic<int> brokenBlocks { 0 };
 
     std::thread audio ([&]
     {
@@ -100,6 +103,14 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
         {
             sources.engine.getNextAudioBlock (info);
             sources.sampler.getNextAudioBlock (info);
+
+            // Not a number or out of all proportion: a voice or filter torn by a race.
+            // (The fixture's samples are at most 1; the band lifts by at most 16.)
+            const auto magnitude = buffer.getMagnitude (0, buffer.getNumSamples());
+
+            if (! (magnitude < 1000.0f))
+                ++brokenBlocks;
+
             ++blocksRendered;
         }
     });
@@ -150,5 +161,24 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
     audio.join();
 
     EXPECT_GT (blocksRendered.load(), 0);
-    EXPECT_GE (levels, 0.0f);
+    EXPECT_EQ (brokenBlocks.load(), 0);
+    EXPECT_GT (levels, 0.0f) << "the levels that the audio thread measured reached this thread";
+
+    // Nothing is left stuck: with every note released, every pad and rotary voice ends
+    // within the longest tail (the sine voice's 528 frames).
+    for (auto& pad : sources.pads)
+        pad->setRepeat (false);
+
+    engine.sampleSynth.allNotesOff (0, true);
+    engine.sineSynth.allNotesOff (0, true);
+    sources.muted = false;
+
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    for (int block = 0; block < 4; ++block)
+        engine.getNextAudioBlock (juce::AudioSourceChannelInfo (buffer));
+
+    for (auto* synth : { (juce::Synthesiser*) &engine.sampleSynth, &engine.sineSynth })
+        for (int i = 0; i < synth->getNumVoices(); ++i)
+            EXPECT_FALSE (synth->getVoice (i)->isVoiceActive()) << "voice " << i;
 }

@@ -92,7 +92,15 @@ public:
         const auto file = folder.getChildFile (path);
         file.getParentDirectory().createDirectory();
         file.deleteFile();
-        juce::FileOutputStream (file).write (bytes.data(), bytes.size());
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk()) << file.getFullPathName();
+
+        // An empty vector's data() may be null, which write() must not be given.
+        if (! bytes.empty())
+        {
+            EXPECT_TRUE (out.write (bytes.data(), bytes.size())) << file.getFullPathName();
+        }
+
         return file;
     }
 
