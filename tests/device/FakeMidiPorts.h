@@ -62,14 +62,23 @@ public:
     }
 
     //==============================================================================
-    /** Delivers `message` to every started input port, as the MIDI input thread does. */
-    void deliver (const juce::MidiMessage& message)
+    /** Delivers `message` to every started input port, as the MIDI input thread does;
+        returns how many ports it reached. */
+    int deliver (const juce::MidiMessage& message)
     {
         const std::lock_guard<std::recursive_mutex> client (clientLock);
+        int reached = 0;
 
         for (auto* port : liveInputs)
+        {
             if (port->started)
+            {
                 port->callback->handleIncomingMidiMessage (nullptr, message);
+                ++reached;
+            }
+        }
+
+        return reached;
     }
 
     /** What happened to the ports, in order: "open in NAME", "start in NAME", "close out NAME"... */
