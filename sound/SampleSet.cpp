@@ -76,8 +76,10 @@ juce::String whyNotListable (const juce::File& folder)
     return std::strerror (errno);
 }
 
-/** Where the first sample value that is not a finite number lies, or -1 when all are finite. */
-juce::int64 firstNonFiniteFrame (juce::AudioFormatReader& reader)
+/** Why the float samples of `reader` cannot be played: the first value that is not a
+    finite number, or that lies far beyond full scale (where sums and filters after it
+    would overflow to infinity); empty when every value is fine. */
+juce::String brokenFloatSamples (juce::AudioFormatReader& reader)
 {
     constexpr int chunk = 4096;
     juce::AudioBuffer<float> buffer ((int) reader.numChannels, chunk);
@@ -87,15 +89,25 @@ juce::int64 firstNonFiniteFrame (juce::AudioFormatReader& reader)
         const auto frames = (int) juce::jmin<juce::int64> (chunk, reader.lengthInSamples - start);
 
         if (! reader.read (&buffer, 0, frames, start, true, true))
-            return start;
+            return "the samples from frame " + juce::String (start) + " cannot be read";
 
         for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
             for (int i = 0; i < frames; ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
-                    return start + i;
+            {
+                const auto value = buffer.getSample (c, i);
+
+                if (! std::isfinite (value))
+                    return "a sample value that is not a finite number at frame " + juce::String (start + i);
+
+                if (std::abs (value) > SampleSet::largestFloatSample)
+                    return "a sample value of " + juce::String (value) + " at frame " + juce::String (start + i)
+                           + ", far beyond full scale";
+            }
+        }
     }
 
-    return -1;
+    return {};
 }
 
 //==============================================================================
@@ -344,16 +356,15 @@ SampleSet::Reader SampleSet::openSample (const juce::File& file, std::ostream& w
         return {};
     }
 
-    // Integer samples are always finite; float ones may hold NaN or infinity, which would
-    // reach the output and every filter after it.
+    // Integer samples always lie within full scale; float ones may hold NaN, infinity or
+    // absurd values, which would reach the output and every filter after it.
     if (header.isFloat)
     {
-        const auto frame = firstNonFiniteFrame (*reader);
+        const auto broken = brokenFloatSamples (*reader);
 
-        if (frame >= 0)
+        if (broken.isNotEmpty())
         {
-            warn (warnings, "VornaDemo: skipping damaged sample " + quoted (file) + ": a sample value that is not a finite number at frame "
-                                + juce::String (frame));
+            warn (warnings, "VornaDemo: skipping damaged sample " + quoted (file) + ": " + broken);
             return {};
         }
     }

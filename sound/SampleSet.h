@@ -28,6 +28,9 @@ public:
 
     static constexpr int numBanks = 4;
 
+    /** A float sample of greater magnitude (60 dB above full scale) is taken for damage. */
+    static constexpr float largestFloatSample = 1000.0f;
+
     /** The set beside the program: audio/ next to the executable, else
         ../share/vornademo/audio relative to it. A non-existent File when neither is there. */
     static juce::File findDefaultFolder();
@@ -45,9 +48,11 @@ public:
     /** The readers of the loop sample(s), in order. */
     std::vector<Reader> openLoop() const;
 
-    /** Opens one file as WAV after checking that its header is sane: a sample rate of 8000
-        to 384000 Hz, one or two channels, and a length that the file really holds. Returns
-        nullptr, and writes one line naming the file to `warnings`, for anything else. */
+    /** Opens one regular file as WAV after checking that its header is sane (a sample rate
+        of 8000 to 384000 Hz, one or two channels, a length that the file really holds) and,
+        for float samples, that every value is a finite number within largestFloatSample.
+        Returns nullptr, and writes one line naming the file to `warnings`, for anything
+        else: a missing file, a FIFO, a device or a folder as much as a damaged file. */
     static Reader openSample (const juce::File& file, std::ostream& warnings);
 
 private:

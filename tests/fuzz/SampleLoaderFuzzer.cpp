@@ -1,8 +1,10 @@
 // Arbitrary bytes as one sample file: through the loader's header checks and, when
-// it accepts them, into a sampler sound built as the engine builds it and one block
-// rendered from it. Nothing may crash, abort or hang.
+// it accepts them, into a sampler sound and voice built as the engine builds them and one
+// block rendered from it. Nothing may crash, abort or hang.
 
+#include "sound/AudioEngine.h"
 #include "sound/SampleSet.h"
+#include "sound/SampleVoice.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -51,13 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (auto reader = SampleSet::openSample (file, warnings))
     {
         constexpr int note = 60;
-        juce::BigInteger notes;
-        notes.setBit (note);
 
         juce::Synthesiser synth;
-        synth.addVoice (new juce::SamplerVoice());
-        synth.addSound (new juce::SamplerSound ("sample", *reader, notes, note, 0.005, 0.005, 10.0));
-        synth.setCurrentPlaybackSampleRate (44100.0);
+        synth.setCurrentPlaybackSampleRate (AudioEngine::fixedSampleRate);
+        synth.addVoice (new SampleVoice());
+        synth.addSound (AudioEngine::makeSound (*reader, note));
 
         juce::AudioBuffer<float> block (2, 256);
         block.clear();
