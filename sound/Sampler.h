@@ -59,6 +59,10 @@ public:
     /** Samples rendered while not muted, since construction. */
     juce::int64 getSampleCount() const noexcept { return sampleCount.load (std::memory_order_relaxed); }
 
+    /** Moves the count on as if `count` samples had been rendered, for tests of a long run.
+        Not while the audio thread renders. */
+    void skipSamplesTo (juce::int64 count) noexcept { sampleCount.store (count, std::memory_order_relaxed); }
+
 private:
     void loadLoop (const juce::File& folder);
     bool isMuted() const noexcept;
