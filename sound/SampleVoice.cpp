@@ -170,22 +170,54 @@ void SampleVoice::finishNote() noexcept
 }
 
 //==============================================================================
-int SampleVoice::addHeldFrames (float* outL, float* outR, int numSamples) noexcept
+int SampleVoice::addFramesAtRecordedRate (float* outL, float* outR, int numSamples) noexcept
 {
-    // The frames up to and including the sample's end (which reads the silent frame
-    // after it), as the frame-by-frame loop renders them.
+    // Frame by frame, a frame at the recorded rate is in * invAlpha (1) + next * alpha (0),
+    // which is `in`, times gain * level: one product and one sum per output sample, which
+    // is all that is done here. The frames go up to and including the sample's end (which
+    // reads the silent frame after it), as the frame-by-frame loop renders them.
     const auto position = (int) sourceSamplePosition;
-    const auto frames = juce::jmin (numSamples, sound->getLength() - position + 1);
+    auto frames = juce::jmin (numSamples, sound->getLength() - position + 1);
 
     const auto& data = *sound->getAudioData();
     const float* inL = data.getReadPointer (0, position);
     const float* inR = data.getNumChannels() > 1 ? data.getReadPointer (1, position) : inL;
 
-    // Frame by frame this is in * invAlpha (1) + next * alpha (0), times gain * level
-    // (the sustain level): the same single product and sum per output sample.
-    const auto level = envelope.getSustainLevel();
-    juce::FloatVectorOperations::addWithMultiply (outL, inL, lgain * level, frames);
-    juce::FloatVectorOperations::addWithMultiply (outR, inR, rgain * level, frames);
+    if (envelope.getStage() == Envelope::Stage::sustain)
+    {
+        // The level holds: one gain per channel for the whole stretch.
+        const auto level = envelope.getSustainLevel();
+        juce::FloatVectorOperations::addWithMultiply (outL, inL, lgain * level, frames);
+        juce::FloatVectorOperations::addWithMultiply (outR, inR, rgain * level, frames);
+    }
+    else
+    {
+        // The level moves (attack, decay, release): a gain per frame, up to the frame on
+        // which the stage changes, the release included.
+        constexpr int most = 64;
+        float gainsL[most], gainsR[most];
+        frames = juce::jmin (frames, most);
+        const auto stage = envelope.getStage();
+
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto level = envelope.next();
+            gainsL[i] = lgain * level;
+            gainsR[i] = rgain * level;
+
+            if (envelope.getStage() != stage)
+            {
+                frames = i + 1;
+                break;
+            }
+        }
+
+        for (int i = 0; i < frames; ++i)
+        {
+            outL[i] += inL[i] * gainsL[i];
+            outR[i] += inR[i] * gainsR[i];
+        }
+    }
 
     sourceSamplePosition += frames;
     return frames;
@@ -209,24 +241,30 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int s
     float* outL = outputBuffer.getWritePointer (0, startSample);
     float* outR = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
 
-    while (numSamples > 0)
+    // Past the sample's end, or silent for good once the release has ended.
+    const auto hasEnded = [this] { return sourceSamplePosition > sound->getLength() || envelope.getStage() == Envelope::Stage::idle; };
+
+    if (outR != nullptr && pitchRatio == 1.0)
     {
-        if (outR != nullptr && pitchRatio == 1.0 && envelope.getStage() == Envelope::Stage::sustain)
+        while (numSamples > 0)
         {
-            const auto added = addHeldFrames (outL, outR, numSamples);
+            const auto added = addFramesAtRecordedRate (outL, outR, numSamples);
             outL += added;
             outR += added;
             numSamples -= added;
 
-            if (sourceSamplePosition > sound->getLength())
+            if (hasEnded())
             {
                 finishNote();
                 return;
             }
-
-            continue;
         }
 
+        return;
+    }
+
+    while (--numSamples >= 0)
+    {
         // One frame, exactly as JUCE's SamplerVoice renders it.
         const auto pos = (int) sourceSamplePosition;
         const auto alpha = (float) (sourceSamplePosition - pos);
@@ -250,11 +288,9 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int s
             *outL++ += (l + r) * 0.5f;
         }
 
-        --numSamples;
         sourceSamplePosition += pitchRatio;
 
-        // Past the sample's end, or silent for good once the release has ended.
-        if (sourceSamplePosition > sound->getLength() || envelope.getStage() == Envelope::Stage::idle)
+        if (hasEnded())
         {
             finishNote();
             return;

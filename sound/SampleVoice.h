@@ -14,10 +14,11 @@
     same arithmetic, sample for sample, and frees itself on the frame on which its
     release ends (or its sample does).
 
-    While the envelope holds at its sustain level and the sample plays at its recorded
-    rate (nearly every note of the program), a stretch of frames is added with one gain
-    per channel, as FloatVectorOperations::addWithMultiply adds it: the same products and
-    sums as frame by frame, at a fraction of the cost.
+    A sample played at its recorded rate (nearly every note of the program) into a stereo
+    output is added a stretch of frames at a time: with one gain per channel while the
+    envelope holds at its sustain level, as FloatVectorOperations::addWithMultiply adds it,
+    and with a gain per frame while it moves. These are the same products and sums as
+    frame by frame, at a fraction of the cost.
 
     A SamplerSound that is not a SampleSound is played by JUCE's SamplerVoice as before.
 */
@@ -57,8 +58,9 @@ private:
         float level = 0.0f, attackRate = 0.0f, decayRate = 0.0f, releaseRate = 0.0f;
     };
 
-    /** Adds frames at the recorded rate while the envelope holds; returns how many. */
-    int addHeldFrames (float* outL, float* outR, int numSamples) noexcept;
+    /** Adds a stretch of frames of a note played at its recorded rate into a stereo output;
+        returns how many. */
+    int addFramesAtRecordedRate (float* outL, float* outR, int numSamples) noexcept;
 
     /** Frees the voice. */
     void finishNote() noexcept;
