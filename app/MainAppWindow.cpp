@@ -1,6 +1,8 @@
 #include "app/MainAppWindow.h"
 
+#include "app/AboutVornaDemo.h"
 #include "app/MenuBarObject.h"
+#include "app/MouseMask.h"
 #include "app/PluginMessage.h"
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
@@ -44,6 +46,20 @@ MainAppWindow::MainAppWindow()
     vornaGraph->addChildComponent (pluginMessage.get());
     pluginMessage->setTopLeftPosition (0, 0);
 
+    // The credits panel, hidden, and above everything the mask that takes every mouse
+    // event over the surface and drives the panel.
+    aboutVornaDemo = std::make_unique<AboutVornaDemo>();
+    vornaGraph->addChildComponent (aboutVornaDemo.get());
+    aboutVornaDemo->setTopLeftPosition (0, 0);
+
+    mouseMask = std::make_unique<MouseMask> (aboutVornaDemo.get());
+    vornaGraph->addChildComponent (mouseMask.get());
+    mouseMask->setTopLeftPosition (0, 0);
+
+    mouseMask->setVisible (true);
+    mouseMask->setAlwaysOnTop (true);
+    aboutVornaDemo->setVisible (false);
+
     setUsingNativeTitleBar (true);
     centreWithSize (windowWidth, windowHeight);
     setVisible (true);
@@ -85,6 +101,8 @@ MainAppWindow::~MainAppWindow()
     vornaGraph = nullptr;
 
     pluginMessage = nullptr;
+    aboutVornaDemo = nullptr;
+    mouseMask = nullptr;
 
     setMenuBar (nullptr, 0);
     menuBarObject = nullptr;

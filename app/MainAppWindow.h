@@ -7,9 +7,11 @@
 
 #include <memory>
 
+class AboutVornaDemo;
 class AudioEngine;
 class MenuBarObject;
 class MidiManager;
+class MouseMask;
 class PluginMessage;
 class Sampler;
 class VornaGraph;
@@ -43,11 +45,13 @@ private:
     std::unique_ptr<MidiManager> midiManager;
     std::unique_ptr<PluginMessage> pluginMessage;
     std::unique_ptr<juce::IIRFilterAudioSource> samplerFilter;
+    std::unique_ptr<AboutVornaDemo> aboutVornaDemo;
     juce::AudioDeviceManager deviceManager;
     juce::AudioSourcePlayer enginePlayer;
     juce::AudioSourcePlayer loopPlayer;
     std::unique_ptr<AudioEngine> audioEngine;
     Sampler* sampler = nullptr; // owned by samplerFilter
+    std::unique_ptr<MouseMask> mouseMask;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };
