@@ -290,9 +290,11 @@ TEST (SampleSetFiles, ExtraChunksAreSpreadOverTheSet)
 TEST (SampleSetFiles, BuiltSetIsWhatTheGeneratorMakesNow)
 {
     // Byte for byte: the generator is deterministic and the build left a fresh set.
+    const samplegen::DrumKits kits (VORNA_DRUMKITS_DIR);
+
     for (auto& item : samplegen::SampleSetPlan::items())
     {
-        const auto expected = samplegen::WavWriter::encode (item, samplegen::SampleSetPlan::render (item));
+        const auto expected = samplegen::WavWriter::encode (item, samplegen::SampleSetPlan::render (item, kits));
         juce::MemoryBlock actual;
         ASSERT_TRUE (builtSet().getChildFile (item.path).loadFileAsData (actual)) << item.path;
         EXPECT_TRUE (actual.getSize() == expected.size()
