@@ -70,7 +70,7 @@ Audio RecordedHits::trimmed (const Audio& recording)
             v = dcBlock.process (v);
     }
 
-    // The onset: the first frame within 40 dB of the peak; keep a millisecond before it.
+    // The onset: the first frame within 40 dB of the peak; keep up to a millisecond before it.
     const auto peak = clean.peak();
     int onset = 0;
 
@@ -94,7 +94,9 @@ Audio RecordedHits::trimmed (const Audio& recording)
     for (int c = 0; c < out.getNumChannels(); ++c)
         std::copy (clean[c].begin() + start, clean[c].end(), out[c].begin());
 
-    out.fadeEnds (lead, 0);
+    // Fade in over what lies before the onset; a recording that starts on its attack
+    // still gets a fraction of a millisecond, so that it starts from silence.
+    out.fadeEnds (std::max (lead, (int) (0.0003 * rate)), 0);
     return out;
 }
 
@@ -113,6 +115,12 @@ Audio RecordedHits::pad (const DrumKits& kits, const Recording& source, double r
         if (found > 0.0)
             pitchRatio = Dsp::noteHz (source.note) / found;
     }
+
+    // Damped: after the first 5 ms the ring dies away with this time constant.
+    if (source.damping > 0.0)
+        for (int c = 0; c < hit.getNumChannels(); ++c)
+            for (int i = 0; i < hit.getNumFrames(); ++i)
+                hit[c][(size_t) i] *= std::exp (-std::max (0.0, i / hit.getSampleRate() - 0.005) / source.damping);
 
     const auto step = pitchRatio * hit.getSampleRate() / rate;
     const auto sounding = std::min (frames, (int) std::floor ((hit.getNumFrames() - 1) / step));

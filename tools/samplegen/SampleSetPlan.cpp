@@ -77,6 +77,13 @@ SampleItem hit (int bank, const std::string& name, Encoding encoding, int channe
 Recording pearl (const char* instrument, double pan)    { return { "pearl", instrument, pan }; }
 Recording hand (const char* instrument, double pan)     { return { "hand", instrument, pan }; }
 
+/** The recording with its ring stopped by a hand: it dies away with time constant `seconds`. */
+Recording damped (Recording r, double seconds)
+{
+    r.damping = seconds;
+    return r;
+}
+
 Recording tuned (Recording r, int note, double lowHz, double highHz)
 {
     r.note = note;
@@ -122,7 +129,7 @@ std::vector<SampleItem> makeItems()
         hit (1, "07 Cajon Thump",     i16, 2, 44100, 1.0,   lowerJunk, hand ("Cajon Thump", -0.1)),
         hit (1, "08 Bongo High",      i16, 1, 44100, 0.45,  listAfter, tuned (hand ("Bongo Hi", 0.0), 74, 520.0, 650.0)),
         hit (1, "09 Bongo Low",       i16, 1, 22050, 0.5,   halfRate,  tuned (hand ("Bongo Lo", 0.0), 70, 440.0, 540.0)),
-        hit (1, "10 Stick Click",     i16, 1, 44100, 0.043, plain,     pearl ("Pearl Side Stick", 0.0)),
+        hit (1, "10 Stick Click",     i16, 1, 44100, 0.043, plain,     damped (pearl ("Pearl Side Stick", 0.0), 0.008)),
         hit (1, "11 Finger Snap",     i16, 2, 44100, 0.55,  xmpAfter,  hand ("Finger Snaps", 0.25)),
         hit (1, "12 Hand Clap",       i16, 1, 44100, 0.7,   lowerJunk, hand ("Hand Clap", 0.0)),
         hit (1, "13 Cowbell",         i24, 2, 44100, 2.0,   broadcast, tuned (hand ("Cowbell", -0.3), 70, 400.0, 520.0)),
