@@ -23,7 +23,7 @@ namespace
 const char* const unversionedGpl =
     "\"GPL\" with no version, as the kit's drumkit.xml states it (Debian's copyright file quotes this and "
     "files it under GPL-2). A work that names no version of the GPL may be used under any version that the "
-    "Free Software Foundation has published (GPL-2 section 9); the set takes it under GPL-3.0 or later.";
+    "Free Software Foundation has published (GPL-2 section 9); the set takes it under GPL-3.0.";
 
 const std::vector<DrumKits::Kit> table {
     { "pearl", "The Black Pearl 1.0", "The Black Pearl 1.0", "Glen MacArthur", "GPL", unversionedGpl },

@@ -26,6 +26,16 @@ double kernel (double x, double zeros)
 
 Audio RecordedHits::resample (const Audio& audio, double step, double rate, int frames)
 {
+    if (step == 1.0)   // the recording as it is: nothing to interpolate
+    {
+        Audio out (audio.getNumChannels(), frames, rate);
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            std::copy (audio[c].begin(), audio[c].begin() + std::min (frames, audio.getNumFrames()), out[c].begin());
+
+        return out;
+    }
+
     constexpr double zeros = 16.0;
     const auto scale = std::max (1.0, step);   // reading faster: lower the cut-off with it
     const auto reach = (int) std::ceil (zeros * scale);

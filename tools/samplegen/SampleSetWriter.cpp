@@ -170,7 +170,7 @@ std::string SampleSetWriter::notice()
 
     out << "\nPad banks 2 and 3 and the cheer (buttons/cheer.wav) are the project's own synthesis.\n\n"
            "The set as a whole is part of Vorna Demo Lab and is distributed under the GNU General\n"
-           "Public License, version 3 or later (the LICENSE file of the program's source).\n";
+           "Public License, version 3 (GPL-3.0; the LICENSE file of the program's source).\n";
     return out.str();
 }
 
