@@ -3,9 +3,12 @@
 // synthesised mouse events on the real mask; the panel's picture.
 
 #include "app/AboutVornaDemo.h"
+#include "app/Instrument.h"
 #include "app/MouseMask.h"
 #include "app/PluginMessage.h"
 #include "helpers/ComponentSnapshot.h"
+#include "sound/FixtureSampleSet.h"
+#include "surface/VornaGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,16 @@ using juce::Point;
 constexpr int w = AboutVornaDemo::width;
 constexpr int h = AboutVornaDemo::height;
 
-/** The panel and the mask over a surface-sized parent, as the main window stacks them. */
+/** A mouse event at (x, y) of the mask, as the mask receives it. */
+juce::MouseEvent eventAt (MouseMask& mask, int x, int y)
+{
+    const Point<float> p ((float) x, (float) y);
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &mask, &mask, now, p, now, 1, false };
+}
+
+/** The panel and the mask alone over a surface-sized parent. */
 struct Overlay
 {
     Overlay()
@@ -29,17 +41,8 @@ struct Overlay
         mask.setAlwaysOnTop (true);
     }
 
-    /** A mouse event at (x, y) of the mask, as the mask receives it. */
-    juce::MouseEvent at (int x, int y)
-    {
-        const Point<float> p ((float) x, (float) y);
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &mask, &mask, now, p, now, 1, false };
-    }
-
-    void click (int x, int y) { mask.mouseDown (at (x, y)); }
-    void move (int x, int y) { mask.mouseMove (at (x, y)); }
+    void click (int x, int y) { mask.mouseDown (eventAt (mask, x, y)); }
+    void move (int x, int y) { mask.mouseMove (eventAt (mask, x, y)); }
 
     Point<int> corner() const { return about.getPosition(); }
     std::array<int, 3> colour() const { return { about.red, about.green, about.blue }; }
@@ -177,24 +180,41 @@ TEST (MouseMask, ClickShowsFollowsAndHides)
 
 TEST (MouseMask, AClickOverThePluginPromptOpensThePanelAboveIt)
 {
-    Overlay o;
-    PluginMessage prompt;
-    o.parent.addAndMakeVisible (prompt, 0);
-    o.parent.addChildComponent (o.about); // the window adds the prompt, then the panel
-    o.parent.addChildComponent (o.mask);
+    // The program's own objects, as the window shows them while the controller is missing.
+    FixtureSampleSet set;
+    Instrument instrument (set.getFolder());
+    auto& surface = instrument.getSurface();
+    auto& prompt = instrument.getPrompt();
+    auto& credits = instrument.getCredits();
+    auto& mask = instrument.getMouseMask();
+    surface.setVisible (true);
+    prompt.setVisible (true);
+
+    // Over the surface's elements: the prompt, then the hidden panel, then the mask on top.
+    const auto index = [&] (juce::Component& c) { return surface.getIndexOfChildComponent (&c); };
+    EXPECT_EQ (index (prompt), SurfaceLayout::numChildren);
+    EXPECT_EQ (index (credits), SurfaceLayout::numChildren + 1);
+    EXPECT_EQ (index (mask), SurfaceLayout::numChildren + 2);
+    EXPECT_TRUE (mask.isAlwaysOnTop());
+    EXPECT_EQ (mask.getBounds(), juce::Rectangle<int> (0, 0, 726, 600));
+    EXPECT_FALSE (credits.isVisible());
 
     // The mask takes the click though the prompt covers the surface...
-    EXPECT_EQ (o.parent.getComponentAt (300, 300), &o.mask);
+    EXPECT_EQ (surface.getComponentAt (262, 300), &mask);
+    const auto veiled = ComponentSnapshot::render (surface);
 
-    const auto veiled = ComponentSnapshot::renderOver (o.parent, juce::Colour (0xFF2B2B2B));
-    o.click (300, 300);
-    EXPECT_EQ (o.parent.getComponentAt (300, 300), &o.mask) << "...also once the panel is up";
+    mask.mouseDown (eventAt (mask, 300, 300));
+    EXPECT_TRUE (credits.isVisible());
+    EXPECT_EQ (surface.getComponentAt (262, 300), &mask) << "...also once the panel is up";
 
-    // ...and the panel, corner (172, 216), is drawn over the veil: grey where it was dark.
-    const auto shown = ComponentSnapshot::renderOver (o.parent, juce::Colour (0xFF2B2B2B));
-    const auto inPanel = ComponentSnapshot::pixel (shown, 172 + 240, 216 + 150);
-    EXPECT_LT (ComponentSnapshot::pixel (veiled, 172 + 240, 216 + 150).getRed(), 10);
-    EXPECT_GT (inPanel.getRed(), 70) << inPanel.toDisplayString (true);
+    // ...and the panel, corner (172, 216), is drawn over the veil: lighter where the veiled
+    // body was dark (between rotary One and the pads).
+    const auto shown = ComponentSnapshot::render (surface);
+    const auto before = ComponentSnapshot::pixel (veiled, 262, 300);
+    const auto after = ComponentSnapshot::pixel (shown, 262, 300);
+    EXPECT_LT (before.getRed(), 10);
+    EXPECT_GT (after.getRed(), before.getRed() + 25) << after.toDisplayString (true)
+        << " (a panel under the veil would stay dark)";
 }
 
 //==============================================================================
