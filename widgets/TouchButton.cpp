@@ -28,21 +28,20 @@ struct TouchButton::Style
 
 namespace
 {
-using P = juce::Point<float>;
+/** The touched body's gradient, the same for every member. */
+const juce::Point<float> touchedBodyFrom { 40.0f, 32.0f }, touchedBodyTo { 56.0f, 24.0f };
 
-/** The touched body's gradient, the same for every member, and the usual idle one. */
-const P touchedBodyFrom { 40.0f, 32.0f }, touchedBodyTo { 56.0f, 24.0f };
-
-//                                 name        shape (closed)                                                      rounded shape   idle body gradient               pressure       touch  covers
-//                                                                                                                                  from           to                centre         width  when idle
-const TouchButton::Style up      { "upButton", { { 30, 5 }, { 54, 30 }, { 5, 30 } },                              {}, 0,          { 40, 32 }, { 56, 24 },          { 30, 20 },    4.0f,  true };
-const TouchButton::Style down    { "",         { { 30, 30 }, { 54, 5 }, { 5, 5 } },                               {}, 0,          { 40, 32 }, { 56, 24 },          { 30, 16 },    4.0f,  true };
-const TouchButton::Style left    { "",         { { 25, 5 }, { 5, 17 }, { 25, 30 } },                              {}, 0,          { 40, 32 }, { 56, 8 },           { 14, 17 },    4.0f,  true };
-const TouchButton::Style right   { "",         { { 5, 5 }, { 25, 17 }, { 5, 30 } },                               {}, 0,          { 40, 32 }, { 56, 24 },          { 16, 17 },    4.0f,  true };
-const TouchButton::Style play    { "",         { { 8, 8 }, { 32, 24 }, { 8, 40 } },                               {}, 0,          { 40, 32 }, { 56, 24 },          { 17, 24 },    4.0f,  true };
-const TouchButton::Style record  { "",         { { 24, 8 }, { 40, 24 }, { 24, 40 }, { 8, 24 } },                  {}, 0,          { 24, 24 }, { 64, 72 },          { 24, 24 },    4.0f,  true };
-const TouchButton::Style rhombus { "",         { { 24, 8 }, { 40, 16 }, { 24, 24 }, { 8, 16 } },                  {}, 0,          { 40, 32 }, { 56, 24 },          { 24, 16 },    4.0f,  false };
-const TouchButton::Style stop    { "",         {},                                     { 7, 7, 28, 28 }, 4,                       { 16, 16 }, { 32, 32 },          { 21, 21 },    3.0f,  true };
+// One row per member. Columns: component name; closed shape (points in order) or, when
+// there are none, a rounded rectangle and its corner size; idle body gradient from, to;
+// pressure centre; touch outline width; whether the idle picture covers its bounds.
+const TouchButton::Style up      { "upButton", { { 30, 5 }, { 54, 30 }, { 5, 30 } },             {}, 0,                { 40, 32 }, { 56, 24 }, { 30, 20 }, 4.0f, true };
+const TouchButton::Style down    { "",         { { 30, 30 }, { 54, 5 }, { 5, 5 } },              {}, 0,                { 40, 32 }, { 56, 24 }, { 30, 16 }, 4.0f, true };
+const TouchButton::Style left    { "",         { { 25, 5 }, { 5, 17 }, { 25, 30 } },             {}, 0,                { 40, 32 }, { 56, 8 },  { 14, 17 }, 4.0f, true };
+const TouchButton::Style right   { "",         { { 5, 5 }, { 25, 17 }, { 5, 30 } },              {}, 0,                { 40, 32 }, { 56, 24 }, { 16, 17 }, 4.0f, true };
+const TouchButton::Style play    { "",         { { 8, 8 }, { 32, 24 }, { 8, 40 } },              {}, 0,                { 40, 32 }, { 56, 24 }, { 17, 24 }, 4.0f, true };
+const TouchButton::Style record  { "",         { { 24, 8 }, { 40, 24 }, { 24, 40 }, { 8, 24 } }, {}, 0,                { 24, 24 }, { 64, 72 }, { 24, 24 }, 4.0f, true };
+const TouchButton::Style rhombus { "",         { { 24, 8 }, { 40, 16 }, { 24, 24 }, { 8, 16 } }, {}, 0,                { 40, 32 }, { 56, 24 }, { 24, 16 }, 4.0f, false };
+const TouchButton::Style stop    { "",         {},                                               { 7, 7, 28, 28 }, 4, { 16, 16 }, { 32, 32 }, { 21, 21 }, 3.0f, true };
 } // namespace
 
 //==============================================================================
