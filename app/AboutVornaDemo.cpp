@@ -25,9 +25,9 @@ AboutVornaDemo::~AboutVornaDemo()
 
 juce::String AboutVornaDemo::creditsText()
 {
-    // Only true things: the roles behind the program and its sounds, and where to read
-    // more. README names the drum kits of Debian's hydrogen-drumkits package that the
-    // sample set takes its drums from, with their authors and licences.
+    // Only true things: the roles behind the program, the author of the recorded drum kits
+    // (as Debian's hydrogen-drumkits package names him), and where to read more. README
+    // names the kits, their licences and every sound's origin.
     return juce::StringArray {
         "",
         "Vorna Demo Lab, for the Orvande Vorna",
@@ -38,10 +38,10 @@ juce::String AboutVornaDemo::creditsText()
         "",
         "With thanks to",
         "",
-        "synthesised sounds (tools/samplegen)",
-        "drum kits of Debian's hydrogen-drumkits",
+        "Glen MacArthur: the recorded drum kits",
+        "tools/samplegen: the synthesised sounds",
         "",
-        "for their sounds (README names them all).",
+        "for their audio contributions.",
     }.joinIntoString ("\n");
 }
 
