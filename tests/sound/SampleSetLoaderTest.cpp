@@ -66,7 +66,7 @@ public:
     static std::vector<std::uint8_t> floatWav (int frames, int at, double value)
     {
         samplegen::SampleItem item { "x.wav", samplegen::Encoding::float32, 1, 44100, frames, 18,
-                                     { "fmt ", "data" }, samplegen::Sound::click, {}, -6.0 };
+                                     { "fmt ", "data" }, samplegen::Sound::recorded, {}, -20.0 };
         samplegen::Audio audio (1, frames, 44100);
 
         for (int i = 0; i < frames; ++i)
