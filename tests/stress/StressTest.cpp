@@ -1,7 +1,8 @@
-// The program's three threads at once, wired as the main window wires them (without the
-// window): the MIDI input thread floods the device link through fake ports, the message
-// thread runs the port watch, the level feedback and whatever timers and control event
-// dispatch the surface has, and the audio thread renders both sound sources. Meanwhile the
+// The program's three threads at once, on the program's own objects (Instrument, as the main
+// window builds them, without the window and the audio device): the MIDI input thread floods
+// the device link through fake ports, the message thread runs the port watch, the level
+// feedback and whatever timers and control event dispatch the surface has, and the audio
+// thread renders the output stage (both sources, summed and limited). Meanwhile the
 // controller is plugged and unplugged. Under ThreadSanitizer (a leg of .ci/run) any data race
 // fails the run; in every build the test checks what a race would break.
 //
@@ -10,14 +11,13 @@
 //
 // VORNA_STRESS_SECONDS sets how long the stress runs (2 s by default).
 
-#include "device/FakeMidiPorts.h"
+#include "app/Instrument.h"
+#include "app/PluginMessage.h"
 #include "device/ControllerMap.h"
+#include "device/FakeMidiPorts.h"
 #include "device/MidiManager.h"
 #include "helpers/MessageLoop.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
-#include "surface/Pad.h"
-#include "surface/VornaGraph.h"
+#include "sound/OutputStage.h"
 
 #include <gtest/gtest.h>
 
@@ -79,30 +79,19 @@ struct Counter : public juce::ActionListener
 
 //==============================================================================
 /**
-    The program's objects wired as the main window wires them, on the built sample set and
-    fake MIDI ports, with the prompt's state checked on every tick of the port watch
-    against the ports the fake lists at that moment.
+    The program's objects, linked to fake MIDI ports, with a tick of the port watch that
+    checks the plug-in prompt against the ports the fake lists at that moment.
 */
 struct Program
 {
     Program()
     {
-        sampler.setMuteFlag (&muted);
-        engine.setMuteFlag (&muted);
-        engine.setSamplerFilter (&samplerFilter);
-        graph.setLongSliderSampler (&sampler);
-
-        manager.addActionListener (&graph);
-        manager.addActionListener (&counter);
-        manager.sampler = &sampler;
-
-        for (int i = 0; i < 16; ++i)
-            engine.pads[(size_t) i] = &graph.getPad (i)->getValues();
-
-        engine.prepareToPlay (512, 44100.0);
-        samplerFilter.prepareToPlay (512, 44100.0);
+        instrument.linkDevice (ports, console);
+        link().addActionListener (&counter);
         ports.inputs = ports.outputs = { through };
     }
+
+    MidiManager& link() const { return *instrument.getDeviceLink(); }
 
     /** The controller's ports appear, or go, on both sides (message thread). Every change of
         the lists here changes their length, which is what the port watch looks at. */
@@ -140,29 +129,31 @@ struct Program
         }
     }
 
-    void checkPrompt (bool connected)
+    /** One tick of the port watch, as its timer runs it; then the prompt must show exactly
+        while the controller is not listed. */
+    void tick()
     {
+        link().timerCallback (Instrument::portWatchTimer);
         ++ticks;
 
-        if (connected != controllerListed)
+        if (instrument.getPrompt().isVisible() == controllerListed)
             ++promptWrong;
     }
 
-    juce::File set { VORNA_BUILT_SAMPLE_SET };
-    FakeMidiPorts ports;
+    /** What the fake ports and the console keep for inspection is the test's, not the program's. */
+    void forgetRecords()
+    {
+        console.str ({});
+        ports.clearRecords();
+    }
+
+    FakeMidiPorts ports; // outlives the device link
     std::ostringstream console;
-    MuteFlag muted { false };
-    Sampler& sampler { *new Sampler (set) };
-    juce::IIRFilterAudioSource samplerFilter { &sampler, true }; // owns the sampler
-    AudioEngine engine { set };
-    VornaGraph graph { &engine };
+    Instrument instrument { juce::File (VORNA_BUILT_SAMPLE_SET) };
     Counter counter;
 
     bool controllerListed = false;
     int ticks = 0, promptWrong = 0;
-
-    // The device link goes first, before the surface it sends to.
-    MidiManager manager { &engine, [this] (bool connected) { checkPrompt (connected); }, ports, console };
 };
 
 /** The MIDI input thread: delivers the traffic through the fake ports, `perSecond` messages a
@@ -221,12 +212,17 @@ private:
     std::thread thread;
 };
 
-/** The audio thread: renders both sources in blocks of 512 until stopped, as fast as it
-    can, and counts blocks that are not finite or out of all proportion. */
+/** The audio thread: renders the output stage in blocks of 512 until stopped, as fast as it
+    can, and counts blocks beyond full scale (which the limiter must prevent) or not finite. */
 class AudioThread
 {
 public:
-    explicit AudioThread (Program& p) : program (p), thread ([this] { run(); }) {}
+    explicit AudioThread (Program& p) : program (p)
+    {
+        program.instrument.getOutput().prepare (44100.0, 512);
+        thread = std::thread ([this] { run(); });
+    }
+
     ~AudioThread() { stop(); }
 
     void stop()
@@ -243,16 +239,14 @@ public:
 private:
     void run()
     {
-        juce::AudioBuffer<float> engineOut (2, 512), loopOut (2, 512);
+        juce::AudioBuffer<float> out (2, 512);
 
         while (running)
         {
-            program.engine.getNextAudioBlock (juce::AudioSourceChannelInfo (engineOut));
-            program.samplerFilter.getNextAudioBlock (juce::AudioSourceChannelInfo (loopOut));
+            program.instrument.getOutput().render (out.getArrayOfWritePointers(), 2, 512);
+            const auto magnitude = out.getMagnitude (0, 512);
 
-            const auto magnitude = juce::jmax (engineOut.getMagnitude (0, 512), loopOut.getMagnitude (0, 512));
-
-            if (! (magnitude < 1000.0f))
+            if (! (magnitude <= 1.0f))
                 ++brokenBlocks;
 
             loudest = juce::jmax (loudest.load(), magnitude);
@@ -285,33 +279,44 @@ bool underSanitizer()
 TEST (Stress, MidiMessageAndAudioThreadsTogether)
 {
     Program program;
-    program.manager.startTimer (0, 100); // port watch
-    program.manager.startTimer (1, 100); // level feedback
+    program.link().startTimer (Instrument::levelFeedbackTimer, Instrument::deviceTimerInterval);
 
     AudioThread audio (program);
     MidiThread midi (program, 0.0);
 
-    // The message thread: the timers and the dispatch, while the controller comes and goes
-    // and other devices are plugged in beside it.
-    const auto seconds = stressSeconds();
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
-
-    for (int step = 0; juce::Time::getMillisecondCounterHiRes() < end; ++step)
+    // The message thread: the port watch every 100 ms while the controller comes and goes
+    // and other devices are plugged in beside it, the level feedback's timer and whatever
+    // the surface's elements run, and the dispatch of control event messages.
+    struct PortWatch : public juce::Timer
     {
-        if (step % 6 == 0)
-            program.plug (step % 12 == 0);
-        else if (step % 6 == 3)
-            program.toggleOtherDevice();
+        explicit PortWatch (Program& p) : program (p) { startTimer (Instrument::deviceTimerInterval); }
+        ~PortWatch() override { stopTimer(); }
 
-        dispatchFor (150);
-        program.console.str ({});
-        program.ports.clearRecords();
+        void timerCallback() override
+        {
+            if (step % 4 == 0)
+                program.plug (step % 8 == 0);
+            else if (step % 4 == 2)
+                program.toggleOtherDevice();
+
+            program.tick();
+            program.forgetRecords();
+            ++step;
+        }
+
+        Program& program;
+        int step = 0;
+    };
+
+    const auto seconds = stressSeconds();
+    {
+        PortWatch portWatch (program);
+        dispatchFor ((int) (seconds * 1000.0));
     }
 
     midi.stop();
     audio.stop();
-    program.manager.stopTimer (0);
-    program.manager.stopTimer (1);
+    program.link().stopTimer (Instrument::levelFeedbackTimer);
 
     // Every control event message that reached the device link reaches the listeners.
     EXPECT_TRUE (dispatchUntil ([&] { return program.counter.received == midi.textsDelivered; }, 30000))
@@ -336,38 +341,37 @@ TEST (Stress, PlugAndUnplugCyclesKeepThePromptRightAndMemorySteady)
     constexpr int cycles = 1000;
     constexpr int settled = 100;
     size_t heapAfterSettling = 0;
+    auto& link = program.link();
 
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
         // Plugged in, a few ticks connected (some with another device plugged beside it),
         // then unplugged: the prompt must be right on every tick.
         program.plug (true);
-        program.manager.timerCallback (0);
-        program.manager.timerCallback (1);
+        program.tick();
+        link.timerCallback (Instrument::levelFeedbackTimer);
 
         if (cycle % 10 == 0)
         {
             program.toggleOtherDevice();
-            program.manager.timerCallback (0);
+            program.tick();
         }
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        program.manager.timerCallback (0);
-        program.manager.timerCallback (1);
+        program.tick();
+        link.timerCallback (Instrument::levelFeedbackTimer);
 
         program.plug (false);
-        program.manager.timerCallback (0);
-        program.manager.timerCallback (1);
+        program.tick();
+        link.timerCallback (Instrument::levelFeedbackTimer);
 
         if (cycle % 10 == 0)
         {
             program.toggleOtherDevice();
-            program.manager.timerCallback (0);
+            program.tick();
         }
 
-        // What the fake ports and the console keep for inspection is the test's, not the program's.
-        program.console.str ({});
-        program.ports.clearRecords();
+        program.forgetRecords();
 
         if (cycle == settled)
         {
