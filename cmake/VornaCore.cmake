@@ -40,6 +40,9 @@ target_compile_definitions(vorna_core
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
+        # A Debug build would print JUCE's version on standard error at start-up; the program
+        # says nothing there but its own lines, whatever the build type.
+        $<$<CONFIG:Debug>:JUCE_DISABLE_JUCE_VERSION_PRINTING=1>
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_JACK=0

@@ -19,5 +19,5 @@ apt-get install -y -q --no-install-recommends \
     googletest libgtest-dev libbenchmark-dev \
     clang libclang-rt-14-dev \
     xvfb xauth openbox wmctrl x11-utils xdotool imagemagick \
-    sox \
+    sox valgrind \
     hydrogen-drumkits

@@ -10,7 +10,8 @@
 //   3     System Exclusive: two length bytes, times 16 when the tag's top bit is set (up to about
 //         1 MB), filled from the following bytes; with tag bit 6 set, the preset report's
 //         14 bytes and one following byte instead
-// Missing bytes read as zero.
+// Missing bytes read as zero. A Debug build leaves out the short and raw messages whose length
+// does not fit their first byte (see isWholeMessage).
 
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -116,7 +118,23 @@ struct Reader
     juce::uint8 next() { return pos < size ? data[pos++] : 0; }
 };
 
-juce::MidiMessage nextMessage (Reader& in)
+/** Whether JUCE takes `size` bytes starting with `first` as one whole message. A port never
+    delivers anything else (JUCE's MIDI input assembles whole messages), but the device link
+    must not trip over a message of any length either: the release builds, the sanitizer
+    builds among them, feed every length. JUCE's Debug build asserts, in the message's
+    constructor, that the length fits, which would be a remark on this harness rather than
+    on the device link: there the others are left out. */
+bool isWholeMessage (juce::uint8 first, int size)
+{
+   #if JUCE_DEBUG
+    return size > 3 || first >= 0xf0 || (first >= 0x80 && juce::MidiMessage::getMessageLengthFromFirstByte (first) == size);
+   #else
+    juce::ignoreUnused (first, size);
+    return true;
+   #endif
+}
+
+std::optional<juce::MidiMessage> nextMessage (Reader& in)
 {
     const auto tag = in.next();
 
@@ -126,6 +144,10 @@ juce::MidiMessage nextMessage (Reader& in)
         case 1:
         {
             const int status = in.next(), d1 = in.next(), d2 = in.next();
+
+            if (! isWholeMessage ((juce::uint8) status, 3))
+                return {};
+
             return juce::MidiMessage (status, d1, d2);
         }
 
@@ -135,6 +157,9 @@ juce::MidiMessage nextMessage (Reader& in)
 
             for (auto& b : bytes)
                 b = in.next();
+
+            if (! isWholeMessage (bytes[0], (int) bytes.size()))
+                return {};
 
             return juce::MidiMessage (bytes.data(), (int) bytes.size());
         }
@@ -186,7 +211,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     while (! in.atEnd())
     {
-        const auto message = nextMessage (in);
+        const auto next = nextMessage (in);
+
+        if (! next.has_value())
+            continue;
+
+        const auto& message = *next;
         link.handleIncomingMidiMessage (nullptr, message);
 
         if (ControllerMap::toControlEvent (message).isNotEmpty())

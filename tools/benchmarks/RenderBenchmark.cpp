@@ -331,6 +331,20 @@ void renderBars (Sources& s, const Case& c, int bars, Tally* tally = nullptr)
     }
 }
 
+/** One bar as the timed loop renders it; only that loop calls it, so that
+    tools/benchmarks/render-instructions.sh can count its instructions with callgrind. */
+[[gnu::noinline]] void renderTimedBar (Sources& s, const Case& c)
+{
+    for (int b = 0; b < blocksPerBar; ++b)
+    {
+        c.beforeBlock (s);
+        s.render();
+    }
+
+    benchmark::DoNotOptimize (s.engineOut.getReadPointer (0));
+    benchmark::DoNotOptimize (s.loopOut.getReadPointer (0));
+}
+
 /** The untimed pass: two bars of warm-up, then one bar counted. */
 template <typename Voice>
 Tally count (const Case& c)
@@ -368,16 +382,7 @@ void render (benchmark::State& state, const Case& c, bool stockVoices)
     const auto cpuBefore = threadCpuSeconds();
 
     for (auto _ : state)
-    {
-        for (int b = 0; b < blocksPerBar; ++b)
-        {
-            c.beforeBlock (s);
-            s.render();
-        }
-
-        benchmark::DoNotOptimize (s.engineOut.getReadPointer (0));
-        benchmark::DoNotOptimize (s.loopOut.getReadPointer (0));
-    }
+        renderTimedBar (s, c);
 
     const auto cpuPerBar = (threadCpuSeconds() - cpuBefore) / (double) state.iterations();
     const auto audioSeconds = (double) bar / rate;
