@@ -94,8 +94,14 @@ juce::Result parseOptions (const juce::StringArray& args, Options& options)
         }
 
         // --name VALUE or --name=VALUE
-        auto name = arg.upToFirstOccurrenceOf ("=", false, false);
+        const auto name = arg.upToFirstOccurrenceOf ("=", false, false);
         juce::String value;
+
+        static const juce::StringArray known { "--wav", "--png-dir", "--png-every", "--png-at", "--midi-out",
+                                               "--mute-at", "--samples" };
+
+        if (! known.contains (name))
+            return juce::Result::fail ("unknown option " + name);
 
         if (arg.containsChar ('='))
             value = arg.fromFirstOccurrenceOf ("=", false, false);
@@ -113,15 +119,8 @@ juce::Result parseOptions (const juce::StringArray& args, Options& options)
         else if (name == "--samples")   options.samples = resolve (value);
         else if (name == "--png-at")    { if (auto r = parseTimes (name, value, options.pngAt); r.failed()) return r; }
         else if (name == "--mute-at")   { if (auto r = parseTimes (name, value, options.muteAt); r.failed()) return r; }
-        else if (name == "--png-every")
-        {
-            if (! parseSeconds (value, options.pngEvery) || options.pngEvery < 0.001)
-                return juce::Result::fail ("--png-every takes an interval in seconds of at least 0.001; \"" + value + "\" is not");
-        }
-        else
-        {
-            return juce::Result::fail ("unknown option " + name);
-        }
+        else if (! parseSeconds (value, options.pngEvery) || options.pngEvery < 0.001)
+            return juce::Result::fail ("--png-every takes an interval in seconds of at least 0.001; \"" + value + "\" is not");
     }
 
     if (options.help)
