@@ -6,7 +6,9 @@ OutputStage::~OutputStage() = default;
 void OutputStage::prepare (double sampleRate, int blockSize, int numChannels)
 {
     blockSize = juce::jmax (1, blockSize);
-    loopPart.setSize (juce::jlimit (1, maxChannels, numChannels), blockSize);
+    numChannels = juce::jlimit (1, maxChannels, numChannels);
+    loopPart.setSize (numChannels, blockSize);
+    limiter.prepare (sampleRate, blockSize, numChannels);
 
     loopPlayer.prepareToPlay (sampleRate, blockSize);
     enginePlayer.prepareToPlay (sampleRate, blockSize);
@@ -44,10 +46,20 @@ void OutputStage::renderPart (float* const* outputs, int numChannels, int offset
     enginePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, engineOut.data(), numChannels, numSamples, context);
     loopPlayer.audioDeviceIOCallbackWithContext (nullptr, 0, loopOut.data(), loopChannels, numSamples, context);
 
-    // The one place where the two sources are summed.
+    // The one place where the two sources are summed, and then kept within full scale.
     for (int channel = 0; channel < loopChannels; ++channel)
         if (engineOut[(size_t) channel] != nullptr)
             juce::FloatVectorOperations::add (engineOut[(size_t) channel], loopOut[(size_t) channel], numSamples);
+
+    // The limiter runs over the channels the device opened, compacted.
+    std::array<float*, maxChannels> opened {};
+    int numOpened = 0;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        if (engineOut[(size_t) channel] != nullptr)
+            opened[(size_t) numOpened++] = engineOut[(size_t) channel];
+
+    limiter.process (opened.data(), numOpened, numSamples);
 }
 
 //==============================================================================

@@ -1,5 +1,5 @@
-// The output stage: both players rendered side by side and summed, each at its own gain,
-// whatever block size and channel layout the device asks for.
+// The output stage: both players rendered side by side, summed, each at its own gain, and
+// kept within full scale, whatever block size and channel layout the device asks for.
 
 #include "sound/OutputStage.h"
 
@@ -40,7 +40,12 @@ TEST (OutputStage, SumsBothPlayersAtTheirGainsInBlocksOfAnySize)
     EXPECT_EQ (loop.prepared, 1);
     EXPECT_EQ (engine.prepared, 1);
 
-    // Twice the prepared size: rendered in two parts, into all of it.
+    // Twice the prepared size: rendered in two parts, into all of it. Below the limiter's
+    // ceiling the sum comes out exactly, after the limiter's look-ahead.
+    const auto late = stage.getLatencySamples();
+    ASSERT_GT (late, 0);
+    ASSERT_LT (late, 256);
+
     juce::AudioBuffer<float> out (2, 512);
     out.clear();
     stage.render (out.getArrayOfWritePointers(), 2, 512);
@@ -48,15 +53,40 @@ TEST (OutputStage, SumsBothPlayersAtTheirGainsInBlocksOfAnySize)
     EXPECT_EQ (engine.blocks, 2);
 
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 512; ++i)
+    {
+        EXPECT_EQ (out.getSample (c, late - 1), 0.0f) << "silence still in the look-ahead";
+
+        for (int i = late; i < 512; ++i)
             ASSERT_EQ (out.getSample (c, i), 0.75f) << c << ", " << i;
+    }
 
     // The loop's gain (the long slider's) scales only the loop, ramped in over one block.
     stage.loopPlayer.setGain (0.0f);
     stage.render (out.getArrayOfWritePointers(), 2, 256);
     stage.render (out.getArrayOfWritePointers(), 2, 256);
     EXPECT_EQ (out.getSample (0, 255), 0.5f);
-    EXPECT_EQ (out.getSample (1, 0), 0.5f);
+    EXPECT_EQ (out.getSample (1, late), 0.5f);
+}
+
+TEST (OutputStage, SumBeyondFullScaleIsLimited)
+{
+    Constant loop (0.8f), engine (0.9f);
+    OutputStage stage;
+    stage.loopPlayer.setSource (&loop);
+    stage.enginePlayer.setSource (&engine);
+    stage.prepare (44100.0, 512);
+
+    juce::AudioBuffer<float> out (2, 512);
+    float peak = 0.0f;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        stage.render (out.getArrayOfWritePointers(), 2, 512);
+        peak = juce::jmax (peak, out.getMagnitude (0, 512));
+    }
+
+    EXPECT_LE (peak, OutputLimiter::ceilingGain());
+    EXPECT_NEAR (out.getSample (0, 511), OutputLimiter::ceilingGain(), 1e-4f) << "held at the ceiling, not pumping below it";
 }
 
 TEST (OutputStage, SkipsMissingChannelsAndSilencesOnesBeyondItsReach)
@@ -78,8 +108,12 @@ TEST (OutputStage, SkipsMissingChannelsAndSilencesOnesBeyondItsReach)
 
     stage.render (pointers.data(), channels, 64);
 
-    EXPECT_EQ (out.getSample (0, 10), 0.75f);
+    const auto late = stage.getLatencySamples();
+    stage.render (pointers.data(), channels, 64);
+    stage.render (pointers.data(), channels, 64);
+
+    EXPECT_EQ (out.getSample (0, late % 64), 0.75f);
     EXPECT_EQ (out.getSample (1, 10), 9.0f) << "untouched";
-    EXPECT_EQ (out.getSample (2, 10), 0.75f);
+    EXPECT_EQ (out.getSample (2, late % 64), 0.75f);
     EXPECT_EQ (out.getSample (channels - 1, 10), 0.0f) << "beyond the channels it renders";
 }
