@@ -231,13 +231,13 @@ TEST (RenderBehaviour, AHeldPadRepeatsOnTheGridOfItsPressureBandInTimeWithTheLoo
     // shortest period, so every repeat stands alone in what the pad adds to the loop. Its
     // pressure moves through the four bands while it is held.
     constexpr int pad = 10, pressureController = 23 + 3 * pad;
-    constexpr double endBeat = 19.0;
+    constexpr double endBeat = 21.0;
     PerformanceScore score;
     score.padTouch (0, 0.5, pad, 100, 100, 20);
-    score.padPressure (0, 6.1, pad, 60);
-    score.padPressure (0, 10.1, pad, 100);
-    score.padPressure (0, 14.1, pad, 125);
-    score.padRelease (0, 18.1, pad);
+    score.padPressure (0, 8.1, pad, 60);
+    score.padPressure (0, 12.1, pad, 100);
+    score.padPressure (0, 16.1, pad, 125);
+    score.padRelease (0, 20.1, pad);
 
     const auto file = read (score, endBeat);
     const auto out = renderOk (score, endBeat);
@@ -256,10 +256,10 @@ TEST (RenderBehaviour, AHeldPadRepeatsOnTheGridOfItsPressureBandInTimeWithTheLoo
 
     // The repeats: from the block that holds the end of the hold, up to the release's block,
     // at each block that holds a multiple of the period that the pressure then chooses. The
-    // tap's own bank-0 tom (1.3 s) is over before the measurement starts.
+    // touch's own bank-0 sound (a tom) has ended before the measurement starts.
     const auto touch = file.events.front().time;
     const auto release = file.events.back().time;
-    const auto measureFrom = RenderTime::sampleAt (touch) + (juce::int64) (1.4 * BeatGrid::sampleRate);
+    const auto measureFrom = blockStartAt (touch) + (juce::int64) padSample (0, pad).size() + block;
     const auto repeatFrom = blockStartAt (touch + holdTime);
     const auto releaseBlock = blockStartAt (release);
 

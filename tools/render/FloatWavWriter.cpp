@@ -32,9 +32,9 @@ void FloatWavWriter::writeHeader()
     ok = out.writeInt ((int) dataSize) && ok;
 }
 
-bool FloatWavWriter::write (const juce::AudioBuffer<float>& buffer, int numSamples)
+bool FloatWavWriter::write (const juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
-    jassert (buffer.getNumChannels() == numChannels && numSamples <= buffer.getNumSamples());
+    jassert (buffer.getNumChannels() == numChannels && start + numSamples <= buffer.getNumSamples());
 
     const auto bytes = (size_t) numSamples * (size_t) numChannels * 4;
 
@@ -48,7 +48,7 @@ bool FloatWavWriter::write (const juce::AudioBuffer<float>& buffer, int numSampl
         for (int c = 0; c < numChannels; ++c)
         {
             juce::uint32 bits;
-            const auto value = buffer.getSample (c, i);
+            const auto value = buffer.getSample (c, start + i);
             std::memcpy (&bits, &value, 4);
             bits = juce::ByteOrder::swapIfBigEndian (bits);
             std::memcpy (dest, &bits, 4);

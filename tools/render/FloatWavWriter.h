@@ -16,8 +16,8 @@ public:
     /** Writes the header to `out`, which must outlive this and be empty. */
     FloatWavWriter (juce::OutputStream& out, int sampleRate, int numChannels);
 
-    /** Appends the first `numSamples` of every channel of `buffer` (which has numChannels). */
-    bool write (const juce::AudioBuffer<float>& buffer, int numSamples);
+    /** Appends `numSamples` from `start` of every channel of `buffer` (which has numChannels). */
+    bool write (const juce::AudioBuffer<float>& buffer, int start, int numSamples);
 
     /** Writes the sizes into the header and flushes; false if anything failed. */
     bool finish();

@@ -72,22 +72,40 @@ bool OfflineRenderer::run (const std::vector<RenderTime::Time>& snapshotTimes, c
         return true;
     };
 
+    // The output runs `latency` samples behind the performance: its first samples are
+    // dropped, and the last ones come from blocks rendered after the performance's end.
+    const auto latency = (juce::int64) instrument->getOutput().getLatencySamples();
+    juce::int64 handedOn = 0;
+
+    auto handOn = [&]
+    {
+        const auto blockStart = nextBlockStart - blockSize - latency; // performance time of block[0]
+        const auto from = juce::jmax (handedOn, blockStart);
+        const auto to = juce::jmin (endSample, blockStart + blockSize);
+
+        if (to <= from)
+            return true;
+
+        if (sinks.audio != nullptr && ! sinks.audio (block, (int) (from - blockStart), (int) (to - from)))
+            return false;
+
+        handedOn = to;
+
+        if (sinks.progress != nullptr)
+            sinks.progress (handedOn * RenderTime::perSample);
+
+        return true;
+    };
+
     while (nextBlockStart < endSample)
     {
-        const auto blockStart = nextBlockStart;
-
-        if (! takeSnapshotsBefore ((blockStart + blockSize) * RenderTime::perSample))
+        if (! takeSnapshotsBefore ((nextBlockStart + blockSize) * RenderTime::perSample))
             return false;
 
         renderBlock (block);
 
-        const auto numSamples = (int) std::min ((juce::int64) blockSize, endSample - blockStart);
-
-        if (sinks.audio != nullptr && ! sinks.audio (block, numSamples))
+        if (! handOn())
             return false;
-
-        if (sinks.progress != nullptr)
-            sinks.progress ((blockStart + numSamples) * RenderTime::perSample);
     }
 
     // What falls due at the very end: the last timer ticks and snapshots.
@@ -95,14 +113,28 @@ bool OfflineRenderer::run (const std::vector<RenderTime::Time>& snapshotTimes, c
         return false;
 
     handleUntil (length);
+
+    // The output's last samples, with nothing more handled.
+    while (handedOn < endSample)
+    {
+        renderAudio (block);
+
+        if (! handOn())
+            return false;
+    }
+
     return true;
 }
 
 void OfflineRenderer::renderBlock (juce::AudioBuffer<float>& block)
 {
-    jassert (block.getNumChannels() == numChannels && block.getNumSamples() >= blockSize);
-
     handle ((nextBlockStart + blockSize) * RenderTime::perSample, false);
+    renderAudio (block);
+}
+
+void OfflineRenderer::renderAudio (juce::AudioBuffer<float>& block)
+{
+    jassert (block.getNumChannels() == numChannels && block.getNumSamples() >= blockSize);
 
     instrument->getOutput().render (block.getArrayOfWritePointers(), numChannels, blockSize);
     nextBlockStart += blockSize;

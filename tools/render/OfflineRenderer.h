@@ -34,6 +34,12 @@ class Instrument;
 
     At equal times they come in that order. The program's audio output for the block
     is then rendered by the output stage, exactly as the audio device would ask for it.
+    A whole render (run) takes the output stage's latency (its limiter's look-ahead)
+    out of the sound it hands on, so that its sample n is the performance's time n.
+
+    A touch that arrives while its pad's hold timer still runs (no release in between)
+    starts the hold again in the pad grid; the renderer keeps calling that timer on the
+    millisecond grid of the first touch.
 
     The same performance thus gives the same sound, pictures and outgoing MIDI on any
     machine under any load. Message thread only (the renderer's one thread); the JUCE
@@ -59,8 +65,8 @@ public:
     /** What a whole render gives; each may be empty. A sink that returns false stops the render. */
     struct Sinks
     {
-        /** The first `numSamples` of each block of the output, in order. */
-        std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)> audio;
+        /** The output in order, a part of a block at a time: `numSamples` from `start`. */
+        std::function<bool (const juce::AudioBuffer<float>& block, int start, int numSamples)> audio;
 
         /** The surface as drawn at each snapshot time, in order. */
         std::function<bool (RenderTime::Time, const juce::Image&)> snapshot;
@@ -78,7 +84,7 @@ public:
     void handleUntil (RenderTime::Time t);
 
     /** Handles everything due before the next block ends, then renders that block into
-        `block` (two channels, blockSize samples). */
+        `block` (two channels, blockSize samples), as late as the output stage makes it. */
     void renderBlock (juce::AudioBuffer<float>& block);
 
     /** The sample at which the next block starts. */
@@ -96,6 +102,7 @@ public:
     Instrument& getInstrument() noexcept  { return *instrument; }
 
 private:
+    void renderAudio (juce::AudioBuffer<float>& block);
     void handle (RenderTime::Time limit, bool includeLimit);
     void deliver (const juce::MidiMessage& message);
     void watchHoldTimers();

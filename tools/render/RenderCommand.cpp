@@ -175,9 +175,9 @@ public:
         return juce::Result::ok();
     }
 
-    bool write (const juce::AudioBuffer<float>& block, int numSamples)
+    bool write (const juce::AudioBuffer<float>& block, int start, int numSamples)
     {
-        return writer->write (block, numSamples);
+        return writer->write (block, start, numSamples);
     }
 
     /** Completes the file; it stays temporary until commit. */
@@ -485,9 +485,9 @@ int render (const Options& options, std::ostream& messages, bool terminal)
     sinks.progress = [&] (RenderTime::Time done) { progress.update (done); };
 
     if (wav != nullptr)
-        sinks.audio = [&] (const juce::AudioBuffer<float>& block, int numSamples)
+        sinks.audio = [&] (const juce::AudioBuffer<float>& block, int start, int numSamples)
         {
-            if (wav->write (block, numSamples))
+            if (wav->write (block, start, numSamples))
                 return true;
 
             failure = "cannot write " + options.wav.getFullPathName();
