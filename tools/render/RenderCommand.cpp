@@ -4,6 +4,7 @@
 #include "tools/render/FloatWavWriter.h"
 #include "tools/render/OfflineRenderer.h"
 #include "tools/render/PerformanceFile.h"
+#include "tools/render/PictureEncoder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -228,14 +229,9 @@ public:
     bool write (juce::int64 milliseconds, const juce::Image& image)
     {
         const auto name = RenderCommand::pictureName (milliseconds);
-        juce::FileOutputStream out (staging.getChildFile (name));
+        const auto& png = encoder.encode (image);
 
-        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
+        if (png.isEmpty() || ! staging.getChildFile (name).replaceWithData (png.getData(), png.getSize()))
             return false;
 
         names.add (name);
@@ -259,6 +255,7 @@ public:
 private:
     juce::File target, staging;
     juce::StringArray names;
+    PictureEncoder encoder;
 };
 
 /** What the program sent, as a Standard MIDI File with millisecond ticks. */
