@@ -1,4 +1,4 @@
-// Writes the demo performance, examples/demo-performance.mid: about 47 seconds of a player
+// Writes the demo performance, examples/demo-performance.mid: about 45 seconds of a player
 // on the controller, in time with the drum loop (97.5 beats per minute, D minor).
 //
 //     MakeDemoPerformance examples/demo-performance.mid
@@ -260,10 +260,10 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    // The last cheer rings out for a bar and a half after the music.
+    // It ends as the loop's fade-out and the last cheer do.
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
-    if (! makeDemo().writeTo (file, bar (19) + 2.0))
+    if (! makeDemo().writeTo (file, bar (18) + 0.5))
     {
         std::cerr << "MakeDemoPerformance: cannot write " << file.getFullPathName() << "\n";
         return 1;
