@@ -218,6 +218,25 @@ TEST (RenderCommand, ARefusedInputLeavesEveryOutputAsItWas)
     EXPECT_EQ (folder.getChildFile ("pictures/surface-0001000.png").loadFileAsString(), "an earlier picture");
 }
 
+TEST (RenderCommand, AnInterruptedRenderWritesNothing)
+{
+    RenderTestKit::ScratchFolder scratch;
+    const auto& folder = scratch.folder;
+    const std::atomic<bool> interrupted { true }; // as Ctrl-C during the render leaves it
+    std::ostringstream messages;
+
+    const auto status = RenderCommand::run ({ demoPerformance.getFullPathName(),
+                                              "--wav", folder.getChildFile ("out.wav").getFullPathName(),
+                                              "--png-dir", folder.getChildFile ("pictures").getFullPathName(),
+                                              "--png-every", "1",
+                                              "--samples", RenderTestKit::sampleSet().getFullPathName() },
+                                            messages, false, &interrupted);
+
+    EXPECT_EQ (status, RenderCommand::failed);
+    EXPECT_TRUE (juce::String (messages.str()).contains ("interrupted; nothing was written")) << messages.str();
+    EXPECT_TRUE (filesIn (folder).empty());
+}
+
 TEST (RenderCommand, BadCommandLinesAreRefusedWithAReason)
 {
     const auto demo = demoPerformance.getFullPathName();

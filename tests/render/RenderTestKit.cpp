@@ -87,14 +87,6 @@ juce::int64 blockStartAt (RenderTime::Time time)
     return RenderTime::sampleAt (time) / 512 * 512;
 }
 
-RenderTime::Time timeOfEvent (const PerformanceScore& score, double endBeat, int n)
-{
-    const auto bytes = score.toMidiFile (endBeat);
-    PerformanceFile file;
-    PerformanceFile::parse (bytes.getData(), bytes.getSize(), file);
-    return file.events.at ((size_t) n).time;
-}
-
 RenderTime::Time timeAtBeat (double beats)
 {
     return RenderTime::fromSeconds (PerformanceScore::secondsFromBeats (beats));

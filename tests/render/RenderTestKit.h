@@ -51,9 +51,6 @@ namespace RenderTestKit
         lets anything due at `time` be heard. */
     juce::int64 blockStartAt (RenderTime::Time time);
 
-    /** The time of the `n`-th event (0 = first) of `score` as the renderer reads it. */
-    RenderTime::Time timeOfEvent (const PerformanceScore& score, double endBeat, int n);
-
     /** The sample at `beats` from the start, as the score writes it (before block quantising). */
     RenderTime::Time timeAtBeat (double beats);
 

@@ -91,10 +91,7 @@ bool OfflineRenderer::run (const std::vector<RenderTime::Time>& snapshotTimes, c
 
         handedOn = to;
 
-        if (sinks.progress != nullptr)
-            sinks.progress (handedOn * RenderTime::perSample);
-
-        return true;
+        return sinks.progress == nullptr || sinks.progress (handedOn * RenderTime::perSample);
     };
 
     while (nextBlockStart < endSample)

@@ -56,7 +56,7 @@ public:
 
     /** Builds the Instrument on the sample set in `sampleSetFolder` and links it to the
         recorded ports. `muteToggles` (sorted) are the times at which the Audio menu's
-        mute is toggled. */
+        mute is toggled. `performance` must outlive the renderer. */
     OfflineRenderer (const juce::File& sampleSetFolder, const PerformanceFile& performance,
                      std::vector<RenderTime::Time> muteToggles = {});
     ~OfflineRenderer();
@@ -71,8 +71,8 @@ public:
         /** The surface as drawn at each snapshot time, in order. */
         std::function<bool (RenderTime::Time, const juce::Image&)> snapshot;
 
-        /** Called after each block with the time rendered so far. */
-        std::function<void (RenderTime::Time)> progress;
+        /** Called after each block with the time rendered so far; false stops the render. */
+        std::function<bool (RenderTime::Time)> progress;
     };
 
     /** Renders the whole performance, taking a snapshot at each of `snapshotTimes` (sorted,

@@ -334,10 +334,11 @@ public:
             out << text << std::endl;
     }
 
+    /** Clears the line updated in place. */
     void finish()
     {
         if (shown && terminal)
-            out << "\r";
+            out << "\r" << juce::String::repeatedString (" ", 60) << "\r" << std::flush;
     }
 
 private:
@@ -361,7 +362,7 @@ juce::String seconds (RenderTime::Time t)
 }
 
 //==============================================================================
-int render (const Options& options, std::ostream& messages, bool terminal)
+int render (const Options& options, std::ostream& messages, bool terminal, const std::atomic<bool>* interrupted)
 {
     auto error = [&messages] (const juce::String& what)
     {
@@ -479,7 +480,16 @@ int render (const Options& options, std::ostream& messages, bool terminal)
     juce::String failure;
 
     OfflineRenderer::Sinks sinks;
-    sinks.progress = [&] (RenderTime::Time done) { progress.update (done); };
+    sinks.progress = [&] (RenderTime::Time done)
+    {
+        progress.update (done);
+
+        if (interrupted == nullptr || ! interrupted->load())
+            return true;
+
+        failure = "interrupted; nothing was written";
+        return false;
+    };
 
     if (wav != nullptr)
         sinks.audio = [&] (const juce::AudioBuffer<float>& block, int start, int numSamples)
@@ -542,7 +552,8 @@ int render (const Options& options, std::ostream& messages, bool terminal)
 } // namespace
 
 //==============================================================================
-int RenderCommand::run (const juce::StringArray& args, std::ostream& messages, bool messagesAreTerminal)
+int RenderCommand::run (const juce::StringArray& args, std::ostream& messages, bool messagesAreTerminal,
+                        const std::atomic<bool>* interrupted)
 {
     Options options;
 
@@ -558,7 +569,7 @@ int RenderCommand::run (const juce::StringArray& args, std::ostream& messages, b
         return succeeded;
     }
 
-    return render (options, messages, messagesAreTerminal);
+    return render (options, messages, messagesAreTerminal, interrupted);
 }
 
 juce::String RenderCommand::pictureName (juce::int64 milliseconds)

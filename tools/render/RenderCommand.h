@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <ostream>
 
 //==============================================================================
@@ -25,8 +26,10 @@ public:
     };
 
     /** Runs the command line `args` (without the program's name), writing messages and
-        progress to `messages`; updates progress in place when `messagesAreTerminal`. */
-    static int run (const juce::StringArray& args, std::ostream& messages, bool messagesAreTerminal = false);
+        progress to `messages`; updates progress in place when `messagesAreTerminal`. A render
+        stops, writing nothing, once `interrupted` (if given) becomes true. */
+    static int run (const juce::StringArray& args, std::ostream& messages, bool messagesAreTerminal = false,
+                    const std::atomic<bool>* interrupted = nullptr);
 
     /** The help text. */
     static juce::String usage();

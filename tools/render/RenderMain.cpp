@@ -4,9 +4,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
+
+namespace
+{
+// Ctrl-C or a termination request stops the render, which then removes what it staged.
+std::atomic<bool> interrupted { false };
+
+extern "C" void stop (int)
+{
+    interrupted = true;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -21,5 +34,8 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    return RenderCommand::run (args, std::cerr, isatty (STDERR_FILENO) != 0);
+    std::signal (SIGINT, stop);
+    std::signal (SIGTERM, stop);
+
+    return RenderCommand::run (args, std::cerr, isatty (STDERR_FILENO) != 0, &interrupted);
 }
