@@ -1,5 +1,6 @@
 #pragma once
 
+#include "surface/EventDispatch.h"
 #include "surface/SurfaceElements.h"
 #include "surface/SurfaceLayout.h"
 
@@ -32,7 +33,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** A control event message of the device link: the one call it names, on the element
+        it names (EventDispatch); a message that names nothing is dropped. */
     void actionListenerCallback (const juce::String& message) override;
+
+    /** Makes `call` on its element; returns false when that element has no such setter. */
+    bool perform (const EventDispatch::Call& call);
 
     /** The pad of that pad index, 0 to 15; null for any other index. */
     Pad* getPad (int index) const;
