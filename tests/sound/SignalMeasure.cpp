@@ -43,3 +43,37 @@ float SignalMeasure::rms (const juce::AudioBuffer<float>& buffer, int channel, i
 {
     return buffer.getRMSLevel (channel, start, length);
 }
+
+double SignalMeasure::magnitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
+                                   double frequency, double sampleRate)
+{
+    const auto* data = buffer.getReadPointer (channel, start);
+    const auto coefficient = 2.0 * std::cos (juce::MathConstants<double>::twoPi * frequency / sampleRate);
+    double s1 = 0.0, s2 = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto s0 = data[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+
+    return std::sqrt (juce::jmax (0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2));
+}
+
+double SignalMeasure::spectrumPeak (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
+                                    double lowest, double highest, double step, double sampleRate)
+{
+    double best = lowest, largest = -1.0;
+
+    for (auto f = lowest; f <= highest; f += step)
+    {
+        if (const auto m = magnitudeAt (buffer, channel, start, length, f, sampleRate); m > largest)
+        {
+            largest = m;
+            best = f;
+        }
+    }
+
+    return best;
+}

@@ -23,4 +23,13 @@ public:
     static double frequency (const juce::AudioBuffer<float>&, int channel, int start, int length, double sampleRate = 44100.0);
 
     static float rms (const juce::AudioBuffer<float>&, int channel, int start, int length);
+
+    /** Magnitude of the spectrum of samples [start, start + length) of the channel at
+        `frequency` Hz (Goertzel, no window). */
+    static double magnitudeAt (const juce::AudioBuffer<float>&, int channel, int start, int length,
+                               double frequency, double sampleRate = 44100.0);
+
+    /** The frequency from `lowest` to `highest`, in steps of `step` Hz, where that spectrum is largest. */
+    static double spectrumPeak (const juce::AudioBuffer<float>&, int channel, int start, int length,
+                                double lowest, double highest, double step, double sampleRate = 44100.0);
 };

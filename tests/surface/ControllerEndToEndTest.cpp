@@ -1,0 +1,167 @@
+// The whole road of a touch: MIDI from the controller's port (fake ports) into the device
+// link, its control event messages through the message loop to the surface, the surface's
+// pads and sliders, the engine's notes, repeats and band, measured in the rendered audio.
+// Set VORNA_SNAPSHOT_DIR to keep a picture of the surface after the touches.
+
+#include "device/FakeMidiPorts.h"
+#include "device/MidiManager.h"
+#include "helpers/ComponentSnapshot.h"
+#include "helpers/MessageLoop.h"
+#include "helpers/SoundRig.h"
+#include "sound/FixtureSampleSet.h"
+#include "sound/SignalMeasure.h"
+#include "surface/VornaGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace
+{
+using juce::MidiMessage;
+
+/** The program's objects as the main window wires them, on fake ports and the fixture set,
+    with the audio rendered by hand. */
+struct Program
+{
+    Program()
+    {
+        graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
+
+        for (int i = 0; i < 16; ++i)
+            rig.engine.pads[(size_t) i] = &graph.getPad (i)->getValues();
+
+        ports.inputs = { "Vorna MIDI 1" };
+        ports.outputs = { "Vorna MIDI 1" };
+        manager.addActionListener (&graph);
+        manager.timerCallback (0); // the port watch finds the controller
+    }
+
+    /** As the controller sends it: any channel will do. */
+    void send (const MidiMessage& m) { ports.deliver (m); }
+    void note (int n, int velocity) { send (MidiMessage::noteOn (3, n, (juce::uint8) velocity)); }
+    void controller (int c, int v) { send (MidiMessage::controllerEvent (3, c, v)); }
+
+    /** Renders the engine (the pads and buttons) for `numSamples`, in blocks as a player does. */
+    juce::AudioBuffer<float> render (int numSamples)
+    {
+        constexpr int blockSize = 512;
+        juce::AudioBuffer<float> take (2, numSamples), block (2, blockSize), loop (2, blockSize);
+
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            const auto n = juce::jmin (blockSize, numSamples - start);
+            rig.renderBlock (block, loop, n);
+
+            for (int c = 0; c < 2; ++c)
+                take.copyFrom (c, start, block, c, 0, n);
+        }
+
+        return take;
+    }
+
+    FixtureSampleSet set;
+    SoundRig rig { set.getFolder() };
+    VornaGraph graph { &rig.engine };
+    FakeMidiPorts ports;
+    std::ostringstream console;
+    MidiManager manager { &rig.engine, [] (bool) {}, ports, console };
+};
+
+std::vector<int> notesStarting (const juce::AudioBuffer<float>& take)
+{
+    std::vector<int> notes;
+
+    for (const auto& onset : SignalMeasure::nonZeroSamples (take))
+        notes.push_back (FixtureSampleSet::noteFromOnset (onset.value));
+
+    return notes;
+}
+
+/** Where the first `length` samples of channel 0 are loudest: a repeat's impulse. */
+int loudestSample (const juce::AudioBuffer<float>& take, int length)
+{
+    const auto* data = take.getReadPointer (0);
+    return (int) (std::max_element (data, data + length, [] (float a, float b) { return std::abs (a) < std::abs (b); }) - data);
+}
+
+bool isGreen (juce::Colour c) { return c.getGreen() > c.getRed() + 100 && c.getGreen() > c.getBlue() + 100; }
+} // namespace
+
+TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
+{
+    Program p;
+    ASSERT_TRUE (p.manager.isInputConnected());
+
+    auto& pad = *p.graph.getPad (5);
+    auto& slider = p.graph.element<SurfaceLayout::Kind::horizontalSlider> (0);
+
+    // Pad 5 (second row, second from the left) touched hard, the finger at the far left,
+    // low on the pad (the device's Y 20 is 107 on screen): bank 2.
+    p.note (41, 100);
+    p.controller (38, 127);
+    p.controller (39, 10);
+    p.controller (40, 20);
+    ASSERT_TRUE (dispatchUntil ([&] { return pad.getState() && pad.getY() > 100.0f; }));
+    EXPECT_EQ (pad.getPressure(), 127.0f);
+    EXPECT_NEAR (pad.getX(), 10.0f, 1.0e-4f);
+
+    // It lights: the green glow along its edge, which an idle pad does not have.
+    const auto surface = ComponentSnapshot::render (p.graph);
+    const auto padEdge = p.graph.getLocalPoint (&pad, juce::Point<int> (5, 20));
+    const auto idleEdge = p.graph.getLocalPoint (p.graph.getPad (6), juce::Point<int> (5, 20));
+    EXPECT_TRUE (isGreen (ComponentSnapshot::pixel (surface, padEdge.x, padEdge.y)));
+    EXPECT_FALSE (isGreen (ComponentSnapshot::pixel (surface, idleEdge.x, idleEdge.y)));
+
+    // The touch plays the pad's bank-0 note at once.
+    EXPECT_EQ (notesStarting (p.render (512)), std::vector<int> { 41 });
+
+    // Held, it enters repeat mode by its hold timer and repeats every 3392 samples (the
+    // hardest pressure) in the bank its X and Y choose.
+    ASSERT_TRUE (dispatchUntil ([&] { return pad.getRepeat(); }));
+    const auto repeats = SignalMeasure::nonZeroSamples (p.render (4 * 3392));
+    ASSERT_EQ (repeats.size(), 4u);
+
+    for (size_t i = 0; i < repeats.size(); ++i)
+    {
+        EXPECT_EQ (FixtureSampleSet::noteFromOnset (repeats[i].value), 41 + 32) << "repeat " << i;
+
+        // A repeat starts with the block that holds its grid point.
+        if (i > 0)
+        {
+            EXPECT_NEAR (repeats[i].position - repeats[i - 1].position, 3392, 512);
+        }
+    }
+
+    // Horizontal slider Zero, touched hard, swept from 10 to 100: the peak of the rendered
+    // spectrum follows the band's centre. Each repeat is an impulse; the filter rings after it.
+    p.note (0, 100);
+    p.controller (12, 127);
+
+    for (const int location : { 10, 100 })
+    {
+        p.controller (0, location);
+        ASSERT_TRUE (dispatchUntil ([&] { return slider.getLoc() == 154.0f * (float) location / 127.0f; }));
+
+        const auto take = p.render (3 * 3392);
+        const auto start = loudestSample (take, 3392 + 512);
+        const auto peak = SignalMeasure::spectrumPeak (take, 0, start, 2048, 100.0, 8000.0, 5.0);
+        const auto centre = 5000.0 * location / 127.0 + 200.0;
+        EXPECT_NEAR (peak, centre, 0.03 * centre) << "location " << location;
+    }
+
+    EXPECT_TRUE (slider.getState());
+
+    // Letting go: the slider's band goes, the pad's repeats stop.
+    p.note (0, 0);
+    p.send (MidiMessage::noteOff (3, 41, (juce::uint8) 64));
+    ASSERT_TRUE (dispatchUntil ([&] { return ! pad.getState() && ! slider.getState(); }));
+    EXPECT_FALSE (pad.getRepeat());
+    EXPECT_FALSE (p.rig.engine.isBandActive());
+    EXPECT_EQ (notesStarting (p.render (4 * 3392)), std::vector<int> {});
+
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VORNA_SNAPSHOT_DIR", {}); dir.isNotEmpty())
+        ComponentSnapshot::savePng (surface, juce::File (dir).getChildFile ("surface-after-touches.png"));
+}
