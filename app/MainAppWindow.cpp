@@ -1,11 +1,8 @@
 #include "app/MainAppWindow.h"
 
+#include "app/Instrument.h"
 #include "app/MenuBarObject.h"
-#include "app/PluginMessage.h"
-#include "device/MidiManager.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
-#include "surface/Pad.h"
+#include "sound/OutputStage.h"
 #include "surface/VornaGraph.h"
 #include "widgets/Drawing.h"
 
@@ -17,32 +14,11 @@ MainAppWindow::MainAppWindow()
                             juce::DocumentWindow::allButtons,
                             true)
 {
+    instrument = std::make_unique<Instrument>();
+
     // The Audio menu lies inside the window, under the native title bar.
-    menuBarObject = std::make_unique<MenuBarObject>();
-    setMenuBar (menuBarObject.get(), menuBarHeight);
-
-    // The loop, behind its band-pass filter, on the first player.
-    sampler = new Sampler();
-    sampler->setMuteFlag (&menuBarObject->muted);
-    samplerFilter = std::make_unique<juce::IIRFilterAudioSource> (sampler, true);
-    loopPlayer.setSource (samplerFilter.get());
-    deviceManager.addAudioCallback (&loopPlayer);
-    sampler->setPlayer (&loopPlayer);
-
-    // The pads, buttons and rotaries on the second.
-    audioEngine = std::make_unique<AudioEngine>();
-    audioEngine->setMuteFlag (&menuBarObject->muted);
-    enginePlayer.setSource (audioEngine.get());
-    audioEngine->setSamplerFilter (samplerFilter.get());
-    deviceManager.addAudioCallback (&enginePlayer);
-
-    vornaGraph = std::make_unique<VornaGraph> (audioEngine.get());
-    vornaGraph->setLongSliderSampler (sampler);
-    setContentNonOwned (vornaGraph.get(), true);
-
-    pluginMessage = std::make_unique<PluginMessage>();
-    vornaGraph->addChildComponent (pluginMessage.get());
-    pluginMessage->setTopLeftPosition (0, 0);
+    setMenuBar (&instrument->getMenu(), menuBarHeight);
+    setContentNonOwned (&instrument->getSurface(), true);
 
     setUsingNativeTitleBar (true);
     centreWithSize (windowWidth, windowHeight);
@@ -51,45 +27,25 @@ MainAppWindow::MainAppWindow()
     if (auto* peer = getPeer())
         peer->setIcon (juce::ImageCache::getFromMemory (BinaryData::icon_png, BinaryData::icon_pngSize));
 
-    // The prompt shows while the device link finds the controller missing.
-    midiManager = std::make_unique<MidiManager> (audioEngine.get(), [prompt = pluginMessage.get()] (bool connected)
-                                                 { prompt->setVisible (! connected); });
-    midiManager->addActionListener (vornaGraph.get());
-    midiManager->sampler = sampler;
-
-    for (int i = 0; i < 16; ++i)
-        audioEngine->pads[(size_t) i] = &vornaGraph->getPad (i)->getValues();
+    instrument->linkDevice();
 
     // Without a sound card this opens no device; the program then runs silently.
+    deviceManager.addAudioCallback (&instrument->getOutput());
     deviceManager.initialise (2, 2, nullptr, true, {}, nullptr);
 
-    midiManager->startTimer (0, 100); // port watch
-    midiManager->startTimer (1, 100); // level feedback
+    instrument->startTimers();
 }
 
 MainAppWindow::~MainAppWindow()
 {
-    // No audio source may go while a player can still call it.
-    enginePlayer.setSource (nullptr);
-    loopPlayer.setSource (nullptr);
-    deviceManager.removeAudioCallback (&enginePlayer);
-    deviceManager.removeAudioCallback (&loopPlayer);
-
-    samplerFilter = nullptr; // deletes the sampler
-    sampler = nullptr;
-
-    // The device link goes before the surface it sends to.
-    midiManager = nullptr;
+    // The device stops calling the sources before any of them goes.
+    deviceManager.removeAudioCallback (&instrument->getOutput());
 
     clearContentComponent();
-    vornaGraph = nullptr;
-
-    pluginMessage = nullptr;
-
     setMenuBar (nullptr, 0);
-    menuBarObject = nullptr;
+    instrument = nullptr;
 
-    // The engine, the players and the device manager go with the members.
+    // The device manager goes with the members.
 }
 
 void MainAppWindow::closeButtonPressed()

@@ -7,19 +7,14 @@
 
 #include <memory>
 
-class AudioEngine;
-class MenuBarObject;
-class MidiManager;
-class PluginMessage;
-class Sampler;
-class VornaGraph;
+class Instrument;
 
 //==============================================================================
 /**
-    The main window. It creates every other object of the program, wires them to
-    each other, owns them and tears them down in a fixed order: no audio source goes
-    while a player can still call it, the device link goes before the surface it
-    sends to, and the engine outlives the surface whose elements call it.
+    The main window. It builds the program's objects (the Instrument), shows the surface
+    under the Audio menu, gives the output stage to the audio device and starts the
+    device link; it tears them down in the reverse sense, the audio device's callback
+    first, so that no audio source goes while the device can still call it.
 */
 class MainAppWindow : public juce::DocumentWindow
 {
@@ -34,20 +29,9 @@ public:
 
     void closeButtonPressed() override;
 
-    VornaGraph* getSurface() const noexcept { return vornaGraph.get(); }
-
 private:
-    // Declaration order matters: see the destructor.
-    std::unique_ptr<MenuBarObject> menuBarObject;
-    std::unique_ptr<VornaGraph> vornaGraph;
-    std::unique_ptr<MidiManager> midiManager;
-    std::unique_ptr<PluginMessage> pluginMessage;
-    std::unique_ptr<juce::IIRFilterAudioSource> samplerFilter;
     juce::AudioDeviceManager deviceManager;
-    juce::AudioSourcePlayer enginePlayer;
-    juce::AudioSourcePlayer loopPlayer;
-    std::unique_ptr<AudioEngine> audioEngine;
-    Sampler* sampler = nullptr; // owned by samplerFilter
+    std::unique_ptr<Instrument> instrument;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

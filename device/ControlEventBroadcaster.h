@@ -27,6 +27,9 @@ public:
     /** Queues `text` for every listener. Any thread; never blocks. */
     void send (const juce::String& text);
 
+    /** Delivers every message waiting now, without the message loop. Message thread only. */
+    void deliverPending() { queue.deliverPending(); }
+
     /** Registers a listener (once; null is ignored). Message thread only. */
     void addActionListener (juce::ActionListener* listener);
     void removeActionListener (juce::ActionListener* listener);

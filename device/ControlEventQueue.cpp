@@ -74,23 +74,30 @@ public:
     {
         state->deliveryPending.exchange (false, std::memory_order_acq_rel);
 
+        // More may be waiting: let the message thread do other work first.
+        if (! deliver (*state, maxPerMessage))
+            postFor (*state);
+    }
+
+    /** Delivers up to `limit` texts; true when none is left waiting. */
+    static bool deliver (State& s, int limit)
+    {
         juce::String text;
 
-        for (int n = 0; n < maxPerMessage; ++n)
+        for (int n = 0; n < limit; ++n)
         {
-            if (! state->pop (text))
-                return;
+            if (! s.pop (text))
+                return true;
 
             // A receiver may delete the queue: keep going only while it is there.
-            if (state->receiver == nullptr)
+            if (s.receiver == nullptr)
                 continue;
 
-            const auto receiver = state->receiver;
+            const auto receiver = s.receiver;
             receiver (text);
         }
 
-        // More may be waiting: let the message thread do other work first.
-        postFor (*state);
+        return false;
     }
 
 private:
@@ -107,6 +114,16 @@ ControlEventQueue::~ControlEventQueue()
 {
     // A Delivery still posted holds the state; it finds no receiver and only frees the texts.
     state->receiver = nullptr;
+}
+
+void ControlEventQueue::deliverPending()
+{
+    // A receiver may delete the queue: the state outlives it here.
+    const juce::ReferenceCountedObjectPtr<State> keep (state);
+
+    while (! Delivery::deliver (*keep, maxPerMessage))
+    {
+    }
 }
 
 void ControlEventQueue::post (const juce::String& text)

@@ -32,6 +32,10 @@ public:
     /** Queues `text` for the receiver. Any thread; never blocks. */
     void post (const juce::String& text);
 
+    /** Hands every text waiting to the receiver now, in order, without waiting for the
+        message loop. Message thread only; for a caller that runs no message loop. */
+    void deliverPending();
+
     /** The most texts delivered by one message before the message thread does other work. */
     static constexpr int maxPerMessage = 256;
 

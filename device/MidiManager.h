@@ -60,6 +60,10 @@ public:
     void removeActionListener (juce::ActionListener* listener)  { controlEvents.removeActionListener (listener); }
     void removeAllActionListeners()                              { controlEvents.removeAllActionListeners(); }
 
+    /** Delivers every control event message waiting now, without the message loop: for a
+        caller that plays MIDI into this object on the message thread and runs no loop. */
+    void deliverPendingControlEvents()                           { controlEvents.deliverPending(); }
+
     //==============================================================================
     /** True if a port of that name belongs to the controller on that operating system. */
     static bool isControllerPort (juce::SystemStats::OperatingSystemType os, const juce::String& portName);

@@ -64,7 +64,7 @@ void Pad::setPressure (float p)
 //==============================================================================
 void Pad::paint (juce::Graphics& g)
 {
-    const auto bodyFill = D::radial (juce::Colours::white, 50.0f, 50.0f, D::bodyRim, 88.0f, 88.0f);
+    const auto bodyFill = D::body (50.0f, 50.0f, 88.0f, 88.0f);
 
     g.fillAll (D::surface);
 
@@ -82,20 +82,17 @@ void Pad::paint (juce::Graphics& g)
     g.setGradientFill (bodyFill);
     g.fillPath (touchedBody);
 
-    g.setGradientFill (D::touchOutline());
-    D::stroke (g, touchedBody, 4.0f);
-
+    D::strokeTouchOutline (g, touchedBody);
     D::pressureCircle (g, 50.0f, 50.0f, getPressureDiameter());
 
     // Crosshair.
     const auto x = getXPos();
     const auto y = getYPos();
-    g.setColour (Colour (0x64000000));
+    g.setColour (D::translucentBlack);
     g.drawRect (juce::Rectangle<float> (x, 7.0f, 1.0f, 86.0f), 1.0f);
     g.drawRect (juce::Rectangle<float> (7.0f, y, 86.0f, 1.0f), 1.0f);
 
-    g.setColour (D::innerOutline);
-    D::stroke (g, D::roundedRectangle ({ 6.0f, 6.0f, 88.0f, 88.0f }, 10.0f), 1.0f);
+    D::strokeInnerOutline (g, D::roundedRectangle ({ 6.0f, 6.0f, 88.0f, 88.0f }, 10.0f));
 
     // Glow and centre dot on the finger.
     const auto glow = D::circle ({ x - 12.5f, y - 12.5f, 25.0f, 25.0f });
@@ -103,7 +100,7 @@ void Pad::paint (juce::Graphics& g)
     g.fillPath (glow);
 
     const auto dot = D::circle ({ x - 25.0f / 6.0f, y - 25.0f / 6.0f, 25.0f / 3.0f, 25.0f / 3.0f });
-    g.setColour (Colour (0x64000000));
+    g.setColour (D::translucentBlack);
     g.fillPath (dot);
 
     g.setGradientFill (D::radial (Colour (0xFF808080), x, y, Colour (0xC0101010), 50.0f, 50.0f));

@@ -1,26 +1,62 @@
 #include "widgets/Drawing.h"
 
+#include <utility>
+
 const juce::Colour Drawing::caseGrey (0xFF5B5B5B);
 const juce::Colour Drawing::surface (0xFF2B2B2B);
 const juce::Colour Drawing::bodyRim (0xFFE4E4E4);
 const juce::Colour Drawing::idleOutline (0xFF777777);
 const juce::Colour Drawing::innerOutline (0xFF101010);
+const juce::Colour Drawing::translucentBlack (0x64000000);
+const juce::Colour Drawing::touchGreen (0xD000FF00);
+const juce::Colour Drawing::opaqueTouchGreen (0xFF00FF00);
 
+namespace
+{
+const juce::Colour pressureGrey (0x309D9D9D);
+} // namespace
+
+//==============================================================================
 juce::ColourGradient Drawing::radial (juce::Colour c1, float x1, float y1, juce::Colour c2, float x2, float y2)
 {
     return juce::ColourGradient (c1, x1, y1, c2, x2, y2, true);
 }
 
-juce::ColourGradient Drawing::touchOutline()
+juce::ColourGradient Drawing::body (float x1, float y1, float x2, float y2)
 {
-    return radial (juce::Colour (0xE0FFFFFF), 50.0f, 50.0f, juce::Colour (0xD000FF00), 75.0f, 75.0f);
+    return radial (juce::Colours::white, x1, y1, bodyRim, x2, y2);
 }
 
+juce::ColourGradient Drawing::touchOutline (juce::Colour green)
+{
+    return radial (juce::Colour (0xE0FFFFFF), 50.0f, 50.0f, green, 75.0f, 75.0f);
+}
+
+//==============================================================================
 void Drawing::stroke (juce::Graphics& g, const juce::Path& path, float width)
 {
     g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+void Drawing::strokeIdleOutline (juce::Graphics& g, const juce::Path& path)
+{
+    g.setColour (idleOutline);
+    stroke (g, path, 3.0f);
+}
+
+void Drawing::strokeInnerOutline (juce::Graphics& g, const juce::Path& path)
+{
+    g.setColour (innerOutline);
+    stroke (g, path, 1.0f);
+}
+
+void Drawing::strokeTouchOutline (juce::Graphics& g, const juce::Path& path, float width, juce::Colour green)
+{
+    g.setGradientFill (touchOutline (green));
+    stroke (g, path, width);
+}
+
+//==============================================================================
 juce::Path Drawing::roundedRectangle (juce::Rectangle<float> bounds, float cornerSize)
 {
     juce::Path path;
@@ -35,10 +71,76 @@ juce::Path Drawing::circle (juce::Rectangle<float> bounds)
     return path;
 }
 
-void Drawing::pressureCircle (juce::Graphics& g, float cx, float cy, float d)
+juce::Path Drawing::circle (juce::Point<float> centre, float d)
+{
+    return circle (juce::Rectangle<float> (d, d).withCentre (centre));
+}
+
+juce::Path Drawing::polygon (std::initializer_list<juce::Point<float>> points)
+{
+    juce::Path path;
+    bool first = true;
+
+    for (const auto& point : points)
+    {
+        if (std::exchange (first, false))
+            path.startNewSubPath (point);
+        else
+            path.lineTo (point);
+    }
+
+    path.closeSubPath();
+    return path;
+}
+
+//==============================================================================
+void Drawing::pressureCircle (juce::Graphics& g, float cx, float cy, float d, juce::Point<float> ringFrom)
 {
     const auto path = circle ({ cx - d / 2.0f, cy - d / 2.0f, d, d });
-    g.setGradientFill (radial (juce::Colour (0x309D9D9D), 50.0f, 50.0f, juce::Colours::red, 150.0f, 50.0f));
+    g.setGradientFill (radial (pressureGrey, 50.0f, 50.0f, juce::Colours::red, 150.0f, 50.0f));
     g.fillPath (path);
+
+    g.setGradientFill (radial (pressureGrey, ringFrom.x, ringFrom.y, juce::Colours::red, 150.0f, 50.0f));
     stroke (g, path, d / 7.0f);
+}
+
+void Drawing::trackLine (juce::Graphics& g, juce::Rectangle<float> line)
+{
+    g.setColour (translucentBlack);
+    g.drawRect (line, 1.0f);
+}
+
+void Drawing::pressureBand (juce::Graphics& g, juce::Rectangle<float> band, float cornerSize,
+                            juce::Point<float> from, juce::Point<float> to)
+{
+    const auto path = roundedRectangle (band, cornerSize);
+    g.setGradientFill (radial (juce::Colour (0xA00000FF), from.x, from.y, juce::Colour (0xA0000000), to.x, to.y));
+    g.fillPath (path);
+
+    g.setColour (juce::Colour (0xE0000000));
+    stroke (g, path, 1.0f);
+}
+
+void Drawing::knob (juce::Graphics& g, juce::Point<float> centre, juce::Point<float> glowFrom)
+{
+    const auto glow = circle (centre, 20.0f);
+    g.setGradientFill (radial (juce::Colour (0x50FF0000), glowFrom.x, glowFrom.y,
+                               juce::Colour (0x00FF0000), glowFrom.x + 10.0f, glowFrom.y + 10.0f));
+    g.fillPath (glow);
+
+    const auto dot = circle (centre, 20.0f / 3.0f);
+    g.setColour (juce::Colour (0x32000000));
+    g.fillPath (dot);
+
+    g.setGradientFill (radial (juce::Colour (0xC0101010), 150.0f, 19.0f, juce::Colour (0xFF404040), 50.0f, 50.0f));
+    stroke (g, dot, 1.0f);
+    stroke (g, glow, 4.0f);
+}
+
+void Drawing::endMasks (juce::Graphics& g, std::initializer_list<juce::Rectangle<float>> masks)
+{
+    g.setColour (surface);
+
+    for (const auto& mask : masks)
+        g.fillRect (mask);
 }

@@ -1,4 +1,5 @@
 #include "helpers/ComponentSnapshot.h"
+#include "surface/Pad.h"
 #include "surface/SurfaceLayout.h"
 #include "surface/VornaGraph.h"
 
@@ -111,4 +112,52 @@ TEST (SurfaceLayout, EveryElementOnceAndInsideTheSurface)
     EXPECT_EQ (SurfaceLayout::rowOf (K::rotary, 1), 27);
     EXPECT_EQ (SurfaceLayout::rowOf (K::rhombusButton, 0), 28);
     EXPECT_EQ (SurfaceLayout::rowOf (K::verticalSlider, 4), -1);
+}
+
+TEST (VornaGraph, ElementsOfEveryKindSitAtTheirLayoutBoundsAtAnySize)
+{
+    VornaGraph graph (nullptr);
+
+    for (const auto& size : { juce::Point<int> (SurfaceLayout::width, SurfaceLayout::height), juce::Point<int> (300, 200) })
+    {
+        graph.setSize (size.x, size.y);
+        ASSERT_EQ (graph.getNumChildComponents(), SurfaceLayout::numChildren);
+
+        for (int row = 0; row < SurfaceLayout::numChildren; ++row)
+        {
+            const auto& child = SurfaceLayout::children()[(size_t) row];
+            juce::Component* found = nullptr;
+            EXPECT_TRUE (graph.visitElement (child.kind, child.index, [&] (auto& element) { found = &element; }));
+
+            // In layout order, so that later elements paint over earlier ones.
+            EXPECT_EQ (found, graph.getChildComponent (row)) << "row " << row;
+            EXPECT_EQ (found->getBounds(), child.bounds) << "row " << row;
+        }
+    }
+
+    using K = SurfaceLayout::Kind;
+    EXPECT_FALSE (graph.visitElement (K::rotary, 2, [] (auto&) { FAIL() << "there is no rotary Two"; }));
+
+    // Typed: each kind is its own class; the index words pick elements as the layout does.
+    EXPECT_EQ (graph.element<K::horizontalSlider> (2).getBounds(), juce::Rectangle<int> (86, 159, 168, 40));
+    EXPECT_EQ (graph.element<K::verticalSlider> (0).getBounds(), juce::Rectangle<int> (30, 366, 40, 168));
+    EXPECT_EQ (graph.element<K::rotary> (1).getBounds(), juce::Rectangle<int> (143, 254, 110, 110));
+    EXPECT_EQ (graph.element<K::upButton> (0).getName(), "upButton");
+}
+
+TEST (VornaGraph, PadsByPadIndexComeFromTheGrid)
+{
+    VornaGraph graph (nullptr);
+    graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
+    auto& grid = graph.element<SurfaceLayout::Kind::padGrid>();
+
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (graph.getPad (i), grid.getPad (i));
+
+    // Pad 0 is the bottom-left pad, pad 15 the top-right (positions in the grid).
+    EXPECT_EQ (graph.getPad (0)->getBounds().getPosition(), juce::Point<int> (5, 329));
+    EXPECT_EQ (graph.getPad (15)->getBounds().getPosition(), juce::Point<int> (329, 5));
+
+    EXPECT_EQ (graph.getPad (-1), nullptr);
+    EXPECT_EQ (graph.getPad (16), nullptr);
 }
