@@ -1,13 +1,18 @@
-// The whole road of a touch: MIDI from the controller's port (fake ports) into the device
-// link, its control event messages through the message loop to the surface, the surface's
-// pads and sliders, the engine's notes, repeats and band, measured in the rendered audio.
+// The whole road of a touch, through the program's objects as the window wires them: MIDI
+// from the controller's port (fake ports) into the device link, its control event messages
+// through the message loop to the surface, the surface's pads and sliders, the engine's
+// notes, repeats and band, measured in the rendered audio.
 // Set VORNA_SNAPSHOT_DIR to keep a picture of the surface after the touches.
 
+#include "app/Instrument.h"
+#include "app/PluginMessage.h"
 #include "device/FakeMidiPorts.h"
 #include "device/MidiManager.h"
 #include "helpers/ComponentSnapshot.h"
 #include "helpers/MessageLoop.h"
-#include "helpers/SoundRig.h"
+#include "sound/AudioEngine.h"
+#include "sound/OutputStage.h"
+#include "surface/Pad.h"
 #include "sound/FixtureSampleSet.h"
 #include "sound/SignalMeasure.h"
 #include "surface/VornaGraph.h"
@@ -22,21 +27,18 @@ namespace
 {
 using juce::MidiMessage;
 
-/** The program's objects as the main window wires them, on fake ports and the fixture set,
-    with the audio rendered by hand. */
+/** The program's objects as the main window builds and wires them, on fake ports and the
+    fixture set, with the engine rendered by hand as its player would. */
 struct Program
 {
     Program()
     {
-        graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
-
-        for (int i = 0; i < 16; ++i)
-            rig.engine.pads[(size_t) i] = &graph.getPad (i)->getValues();
+        instrument.linkDevice (ports, console);
+        instrument.getOutput().prepare (44100.0, 512);
 
         ports.inputs = { "Vorna MIDI 1" };
         ports.outputs = { "Vorna MIDI 1" };
-        manager.addActionListener (&graph);
-        manager.timerCallback (0); // the port watch finds the controller
+        instrument.getDeviceLink()->timerCallback (Instrument::portWatchTimer); // finds the controller
     }
 
     /** As the controller sends it: any channel will do. */
@@ -44,30 +46,24 @@ struct Program
     void note (int n, int velocity) { send (MidiMessage::noteOn (3, n, (juce::uint8) velocity)); }
     void controller (int c, int v) { send (MidiMessage::controllerEvent (3, c, v)); }
 
-    /** Renders the engine (the pads and buttons) for `numSamples`, in blocks as a player does. */
+    /** Renders the engine (pads and buttons, behind the band) for `numSamples`, in blocks. */
     juce::AudioBuffer<float> render (int numSamples)
     {
         constexpr int blockSize = 512;
-        juce::AudioBuffer<float> take (2, numSamples), block (2, blockSize), loop (2, blockSize);
+        juce::AudioBuffer<float> take (2, numSamples);
 
         for (int start = 0; start < numSamples; start += blockSize)
-        {
-            const auto n = juce::jmin (blockSize, numSamples - start);
-            rig.renderBlock (block, loop, n);
-
-            for (int c = 0; c < 2; ++c)
-                take.copyFrom (c, start, block, c, 0, n);
-        }
+            engine.getNextAudioBlock (juce::AudioSourceChannelInfo (&take, start, juce::jmin (blockSize, numSamples - start)));
 
         return take;
     }
 
     FixtureSampleSet set;
-    SoundRig rig { set.getFolder() };
-    VornaGraph graph { &rig.engine };
-    FakeMidiPorts ports;
+    FakeMidiPorts ports; // outlives the device link
     std::ostringstream console;
-    MidiManager manager { &rig.engine, [] (bool) {}, ports, console };
+    Instrument instrument { set.getFolder() };
+    VornaGraph& graph = instrument.getSurface();
+    AudioEngine& engine = instrument.getEngine();
 };
 
 std::vector<int> notesStarting (const juce::AudioBuffer<float>& take)
@@ -93,7 +89,8 @@ bool isGreen (juce::Colour c) { return c.getGreen() > c.getRed() + 100 && c.getG
 TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
 {
     Program p;
-    ASSERT_TRUE (p.manager.isInputConnected());
+    ASSERT_TRUE (p.instrument.getDeviceLink()->isInputConnected());
+    ASSERT_FALSE (p.instrument.getPrompt().isVisible());
 
     auto& pad = *p.graph.getPad (5);
     auto& slider = p.graph.element<SurfaceLayout::Kind::horizontalSlider> (0);
@@ -159,7 +156,7 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
     p.send (MidiMessage::noteOff (3, 41, (juce::uint8) 64));
     ASSERT_TRUE (dispatchUntil ([&] { return ! pad.getState() && ! slider.getState(); }));
     EXPECT_FALSE (pad.getRepeat());
-    EXPECT_FALSE (p.rig.engine.isBandActive());
+    EXPECT_FALSE (p.engine.isBandActive());
     EXPECT_EQ (notesStarting (p.render (4 * 3392)), std::vector<int> {});
 
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VORNA_SNAPSHOT_DIR", {}); dir.isNotEmpty())
