@@ -2,7 +2,7 @@
 // from the controller's port (fake ports) into the device link, its control event messages
 // through the message loop to the surface, the surface's pads and sliders, the engine's
 // notes, repeats and band, measured in the rendered audio.
-// Set VORNA_SNAPSHOT_DIR to keep a picture of the surface after the touches.
+// Set VORNA_SNAPSHOT_DIR to keep a picture of the surface while pad and slider are held.
 
 #include "app/Instrument.h"
 #include "app/PluginMessage.h"
@@ -151,6 +151,9 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
 
     EXPECT_TRUE (slider.getState());
 
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VORNA_SNAPSHOT_DIR", {}); dir.isNotEmpty())
+        ComponentSnapshot::savePng (ComponentSnapshot::render (p.graph), juce::File (dir).getChildFile ("surface-after-touches.png"));
+
     // Letting go: the slider's band goes, the pad's repeats stop.
     p.note (0, 0);
     p.send (MidiMessage::noteOff (3, 41, (juce::uint8) 64));
@@ -158,7 +161,4 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
     EXPECT_FALSE (pad.getRepeat());
     EXPECT_FALSE (p.engine.isBandActive());
     EXPECT_EQ (notesStarting (p.render (4 * 3392)), std::vector<int> {});
-
-    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VORNA_SNAPSHOT_DIR", {}); dir.isNotEmpty())
-        ComponentSnapshot::savePng (surface, juce::File (dir).getChildFile ("surface-after-touches.png"));
 }

@@ -1,11 +1,15 @@
+#include "helpers/ComponentSnapshot.h"
+#include "helpers/ReferenceImage.h"
 #include "helpers/SoundRig.h"
 #include "sound/BandPass.h"
 #include "sound/FixtureSampleSet.h"
 #include "widgets/HorizontalSlider.h"
+#include "widgets/Drawing.h"
 #include "widgets/VerticalSlider.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -195,4 +199,123 @@ TEST (BandSlider, AnyReleaseLetsEverySoundPassUnchanged)
     EXPECT_FALSE (touched.rig.engine.isBandActive());
     h->setLoc (100.0f);
     expectBand (touched.rig.engine, frequencyOf (100), 0.5 + 7.0 * 26.0 / 30.0, "the next location");
+}
+
+//==============================================================================
+namespace
+{
+/** A slider of either orientation at its size on the surface, with its picture. */
+struct DrawnSlider
+{
+    explicit DrawnSlider (bool isVertical) : vertical (isVertical)
+    {
+        if (vertical)
+            slider = std::make_unique<VerticalSlider> (nullptr);
+        else
+            slider = std::make_unique<HorizontalSlider> (nullptr);
+
+        slider->setSize (vertical ? 40 : 168, vertical ? 168 : 40);
+    }
+
+    juce::Image picture() { return ComponentSnapshot::render (*slider); }
+
+    /** The pixel at `along` the track and `across` it, in the horizontal slider's terms. */
+    static juce::Colour at (const juce::Image& image, bool vertical, float along, float across)
+    {
+        const auto x = juce::roundToInt (std::floor (vertical ? across : along));
+        const auto y = juce::roundToInt (std::floor (vertical ? along : across));
+        return ComponentSnapshot::pixel (image, x, y);
+    }
+
+    bool vertical;
+    std::unique_ptr<BandSlider> slider;
+};
+
+/** The light body, white to 0xFFE4E4E4, with nothing drawn over it. */
+bool isBody (juce::Colour c) { return c.getRed() >= 0xC8 && c.getGreen() >= 0xC8 && c.getBlue() >= 0xC8; }
+
+/** The knob's ring: dark grey. */
+bool isRing (juce::Colour c) { return c.getRed() < 0x80 && c.getGreen() < 0x80 && c.getBlue() < 0x80; }
+} // namespace
+
+TEST (BandSliderPicture, KnobAndBandWhereLocationAndPressurePutThem)
+{
+    for (const bool vertical : { false, true })
+    {
+        for (const float value : { 0.0f, 64.0f, 127.0f })
+        {
+            SCOPED_TRACE ((vertical ? "vertical, " : "horizontal, ") + std::to_string ((int) value));
+            DrawnSlider s (vertical);
+            s.slider->setState (true);
+            s.slider->setLoc (value);
+            s.slider->setPressure (value);
+            const auto image = s.picture();
+            const auto at = [&] (float along, float across) { return DrawnSlider::at (image, vertical, along, across); };
+
+            // The knob's ring, 10 pixels from the knob's centre (counted from the left end, or
+            // from the bottom end of a vertical slider), seen on its side towards the middle of
+            // the track, where no outline covers it; inside the ring the glow shows.
+            const auto knob = 8.0f + 154.0f * (vertical ? 1.0f - value / 127.0f : value / 127.0f);
+            const auto inwards = knob > 85.0f ? -7.0f : 7.0f;
+            EXPECT_TRUE (isRing (at (knob + inwards, 19.0f - 7.0f)));
+            EXPECT_TRUE (isRing (at (knob + inwards, 19.0f + 7.0f)));
+            EXPECT_FALSE (isRing (at (knob + inwards / 2.0f, 19.0f - 3.5f)));
+
+            // The band, as thick as the pressure says (26 or 30 pixels at most) and centred on the track.
+            const auto half = (vertical ? 30.0f : 26.0f) * value / 127.0f / 2.0f;
+
+            for (const float along : { 50.0f, 120.0f })
+            {
+                if (half > 2.0f)
+                {
+                    EXPECT_FALSE (isBody (at (along, juce::jmax (8.0f, 19.0f - half + 1.0f)))) << along;
+                    EXPECT_FALSE (isBody (at (along, juce::jmin (30.0f, 19.0f + half - 1.0f)))) << along;
+                }
+
+                if (19.0f - half - 2.0f >= 8.0f)
+                {
+                    EXPECT_TRUE (isBody (at (along, 19.0f - half - 2.0f))) << along;
+                    EXPECT_TRUE (isBody (at (along, 19.0f + half + 2.0f))) << along;
+                }
+            }
+
+            // The end mask cuts the band back to the body.
+            EXPECT_EQ (at (1.0f, 19.0f), Drawing::surface);
+        }
+    }
+}
+
+TEST (BandSliderPicture, IdleShowsThePlainBodyWithOrWithoutItsBackground)
+{
+    for (const bool vertical : { false, true })
+    {
+        DrawnSlider s (vertical);
+        s.slider->setLoc (64.0f);
+        s.slider->setPressure (127.0f);
+        const auto image = s.picture();
+
+        for (const float along : { 20.0f, 85.0f, 150.0f })
+            for (const float across : { 9.0f, 12.0f, 26.0f, 29.0f })
+                EXPECT_TRUE (isBody (DrawnSlider::at (image, vertical, along, across))) << "no knob, band or track while idle";
+
+        // The horizontal slider paints its background in both states, the vertical one only when touched.
+        EXPECT_EQ (ComponentSnapshot::pixel (image, 1, 1), vertical ? juce::Colour() : Drawing::surface);
+        s.slider->setState (true);
+        EXPECT_EQ (ComponentSnapshot::pixel (s.picture(), 1, 1), Drawing::surface);
+    }
+}
+
+TEST (BandSliderPicture, IdleAndTouchedMatchTheirReferences)
+{
+    for (const bool vertical : { false, true })
+    {
+        const std::string name = vertical ? "vertical-slider" : "horizontal-slider";
+        DrawnSlider s (vertical);
+        EXPECT_EQ (ReferenceImage::compare (s.picture(), name + "-idle"), "");
+
+        s.slider->setState (true);
+        s.slider->setPressure (90.0f);
+        s.slider->setLoc (40.0f);
+        EXPECT_EQ (ReferenceImage::compare (s.picture(), name + "-touched"), "");
+    }
 }
