@@ -51,16 +51,22 @@ double OutputLimiter::heldGain (double required) noexcept
 
     // Entries older than the hold leave from the front; entries that can no longer be
     // the smallest, from the back. The queue then holds its gains in rising order.
-    while (queueSize > 0 && queue[(size_t) queueHead].index <= sampleIndex - holdLength)
+    const auto at = [&] (int offset) -> Entry&
     {
-        queueHead = (queueHead + 1) % capacity;
+        const auto i = queueHead + offset;
+        return queue[(size_t) (i >= capacity ? i - capacity : i)];
+    };
+
+    while (queueSize > 0 && at (0).index <= sampleIndex - holdLength)
+    {
+        queueHead = queueHead + 1 == capacity ? 0 : queueHead + 1;
         --queueSize;
     }
 
-    while (queueSize > 0 && queue[(size_t) ((queueHead + queueSize - 1) % capacity)].gain >= required)
+    while (queueSize > 0 && at (queueSize - 1).gain >= required)
         --queueSize;
 
-    queue[(size_t) ((queueHead + queueSize) % capacity)] = { required, sampleIndex };
+    at (queueSize) = { required, sampleIndex };
     ++queueSize;
 
     return queue[(size_t) queueHead].gain;
@@ -76,7 +82,8 @@ double OutputLimiter::smoothedGain (double held) noexcept
     slot = 1.0 - held;
     lacking += slot > 0.0 ? 1 : 0;
     lackSum += slot;
-    lackAt = (lackAt + 1) % (int) lack.size();
+    if (++lackAt == (int) lack.size())
+        lackAt = 0;
 
     if (lacking == 0)
         lackSum = 0.0;
@@ -110,7 +117,9 @@ void OutputLimiter::process (float* const* channels, int numChannels, int numSam
             channels[c][i] = juce::jlimit (-ceiling, ceiling, late * g);
         }
 
-        pendingAt = (pendingAt + 1) % delay;
+        if (++pendingAt == delay)
+            pendingAt = 0;
+
         ++sampleIndex;
     }
 

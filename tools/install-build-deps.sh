@@ -19,4 +19,5 @@ apt-get install -y -q --no-install-recommends \
     googletest libgtest-dev libbenchmark-dev \
     clang libclang-rt-14-dev \
     xvfb xauth openbox wmctrl x11-utils imagemagick \
-    sox
+    sox \
+    hydrogen-drumkits

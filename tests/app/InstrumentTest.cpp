@@ -73,53 +73,78 @@ TEST (Instrument, EverythingAtOnceStaysWithinFullScale)
 {
     // The loudest the program can be: all sixteen pads repeating on the thirty-second grid
     // in one bank after another, the loop, both rotaries, the cheer on every beat, and a
-    // slider's band (+24 dB at its centre) at full pressure sweeping across it all.
-    FakeMidiPorts ports; // outlives the device link
-    std::ostringstream console;
-    Instrument instrument (builtSet);
-    instrument.linkDevice (ports, console);
-
-    auto& engine = instrument.getEngine();
-    auto& output = instrument.getOutput();
-    output.prepare (44100.0, 512);
-
-    auto& grid = instrument.getSurface().element<SurfaceLayout::Kind::padGrid>();
-
-    for (int i = 0; i < 16; ++i)
+    // slider's band (+24 dB at its centre) at full pressure sweeping across it all. Played
+    // once through the output stage, and once more with the two players summed by hand, to
+    // see what the limiter had to catch.
+    auto play = [] (bool throughTheOutputStage)
     {
-        grid.setPressure (i, 127.0f);
-        grid.getPad (i)->setRepeat (true);
-    }
+        FakeMidiPorts ports; // outlives the device link
+        std::ostringstream console;
+        Instrument instrument (builtSet);
+        instrument.linkDevice (ports, console);
 
-    engine.sineSynth.noteOn (1, AudioEngine::rotaryNotes[0], 1.0f);
-    engine.sineSynth.noteOn (1, AudioEngine::rotaryNotes[1], 1.0f);
+        auto& engine = instrument.getEngine();
+        auto& output = instrument.getOutput();
+        output.prepare (44100.0, 512);
 
-    juce::AudioBuffer<float> out (2, 512);
-    float peak = 0.0f;
-    const int blocks = 4 * AudioEngine::barLength / 512;
-
-    for (int block = 0; block < blocks; ++block)
-    {
-        // A new bank every bar, a new band position every 20 blocks, the cheer every beat.
-        const auto bank = block * 512 / AudioEngine::barLength;
+        auto& grid = instrument.getSurface().element<SurfaceLayout::Kind::padGrid>();
 
         for (int i = 0; i < 16; ++i)
         {
-            grid.setX (i, bank % 2 == 0 ? 10.0f : 110.0f);
-            grid.setY (i, bank / 2 == 0 ? 10.0f : 110.0f);
+            grid.setPressure (i, 127.0f);
+            grid.getPad (i)->setRepeat (true);
         }
 
-        if (block % 20 == 0)
-            engine.setBand (200.0 + 5000.0 * ((block / 20) % 11) / 10.0, 7.5, 4.0);
+        engine.sineSynth.noteOn (1, AudioEngine::rotaryNotes[0], 1.0f);
+        engine.sineSynth.noteOn (1, AudioEngine::rotaryNotes[1], 1.0f);
 
-        if (block % 53 == 0)
-            engine.sampleSynth.noteOn (1, AudioEngine::cheerNote, AudioEngine::noteVelocity);
+        juce::AudioBuffer<float> out (2, 512), loop (2, 512);
+        const juce::AudioIODeviceCallbackContext context;
+        float peak = 0.0f;
+        const int blocks = 4 * AudioEngine::barLength / 512;
 
-        output.render (out.getArrayOfWritePointers(), 2, 512);
-        peak = juce::jmax (peak, out.getMagnitude (0, 512));
-    }
+        for (int block = 0; block < blocks; ++block)
+        {
+            // A new bank every bar, a new band position every 20 blocks, the cheer every beat.
+            const auto bank = block * 512 / AudioEngine::barLength;
 
-    std::cout << "peak of everything at once, after the limiter: " << juce::Decibels::gainToDecibels (peak) << " dBFS" << std::endl;
-    EXPECT_LE (peak, 1.0f);
-    EXPECT_GT (peak, 0.5f) << "and loud";
+            for (int i = 0; i < 16; ++i)
+            {
+                grid.setX (i, bank % 2 == 0 ? 10.0f : 110.0f);
+                grid.setY (i, bank / 2 == 0 ? 10.0f : 110.0f);
+            }
+
+            if (block % 20 == 0)
+                engine.setBand (200.0 + 5000.0 * ((block / 20) % 11) / 10.0, 7.5, 4.0);
+
+            if (block % 53 == 0)
+                engine.sampleSynth.noteOn (1, AudioEngine::cheerNote, AudioEngine::noteVelocity);
+
+            if (throughTheOutputStage)
+            {
+                output.render (out.getArrayOfWritePointers(), 2, 512);
+            }
+            else
+            {
+                output.enginePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, out.getArrayOfWritePointers(), 2, 512, context);
+                output.loopPlayer.audioDeviceIOCallbackWithContext (nullptr, 0, loop.getArrayOfWritePointers(), 2, 512, context);
+
+                for (int c = 0; c < 2; ++c)
+                    out.addFrom (c, 0, loop, c, 0, 512);
+            }
+
+            peak = juce::jmax (peak, out.getMagnitude (0, 512));
+        }
+
+        return peak;
+    };
+
+    const auto before = play (false);
+    const auto after = play (true);
+    std::cout << "peak of everything at once: " << juce::Decibels::gainToDecibels (before) << " dBFS summed, "
+              << juce::Decibels::gainToDecibels (after) << " dBFS after the limiter" << std::endl;
+
+    EXPECT_GT (before, 1.0f) << "the sources alone go beyond full scale here";
+    EXPECT_LE (after, 1.0f);
+    EXPECT_GT (after, 0.5f) << "and loud";
 }

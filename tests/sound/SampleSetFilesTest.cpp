@@ -1,7 +1,9 @@
 // The sample set that the build leaves beside the program, checked byte by byte: the
-// files of each bank, their encodings, rates, lengths and RIFF chunk layouts.
+// files of each bank, their encodings, rates, lengths and RIFF chunk layouts, and the
+// notice of the recorded kits' authors and licences beside them.
 
 #include "SampleSetPlan.h"
+#include "SampleSetWriter.h"
 #include "WavWriter.h"
 
 #include <juce_core/juce_core.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -290,13 +293,60 @@ TEST (SampleSetFiles, ExtraChunksAreSpreadOverTheSet)
 TEST (SampleSetFiles, BuiltSetIsWhatTheGeneratorMakesNow)
 {
     // Byte for byte: the generator is deterministic and the build left a fresh set.
+    const samplegen::DrumKits kits (VORNA_DRUMKITS_DIR);
+
     for (auto& item : samplegen::SampleSetPlan::items())
     {
-        const auto expected = samplegen::WavWriter::encode (item, samplegen::SampleSetPlan::render (item));
+        const auto expected = samplegen::WavWriter::encode (item, samplegen::SampleSetPlan::render (item, kits));
         juce::MemoryBlock actual;
         ASSERT_TRUE (builtSet().getChildFile (item.path).loadFileAsData (actual)) << item.path;
         EXPECT_TRUE (actual.getSize() == expected.size()
                      && std::equal (expected.begin(), expected.end(), (const std::uint8_t*) actual.getData()))
             << item.path;
     }
+}
+
+TEST (SampleSetFiles, NoticeBesideTheSetNamesEveryKitItsAuthorsAndLicence)
+{
+    // Beside the WAV files, not one of them (the loader takes only *.wav), and in step with
+    // the package's copyright file: each kit's folder and authors appear there too.
+    const auto notice = builtSet().getChildFile (samplegen::SampleSetWriter::noticeName);
+    ASSERT_TRUE (notice.existsAsFile());
+    EXPECT_FALSE (notice.hasFileExtension ("wav"));
+    const auto text = notice.loadFileAsString();
+    EXPECT_EQ (text.toStdString(), samplegen::SampleSetWriter::notice());
+
+    const auto copyright = juce::File ("/usr/share/doc/hydrogen-drumkits/copyright").loadFileAsString();
+    ASSERT_TRUE (copyright.isNotEmpty()) << "the package's copyright file is missing";
+
+    for (auto& kit : samplegen::DrumKits::kits())
+    {
+        SCOPED_TRACE (kit.title);
+        EXPECT_TRUE (text.contains (kit.title) && text.contains (kit.authors) && text.contains ("Licence:  " + kit.licence));
+        EXPECT_TRUE (copyright.contains (juce::String (kit.folder).replaceCharacter (' ', '?') + ".h2drumkit"));
+        EXPECT_TRUE (copyright.contains ("Copyright: " + kit.authors));
+    }
+
+    // Every recorded file of the set is listed under its kit.
+    for (auto& item : samplegen::SampleSetPlan::items())
+    {
+        if (item.sound == samplegen::Sound::recorded || item.sound == samplegen::Sound::groove)
+        {
+            EXPECT_TRUE (text.contains ("    " + item.path + "\n")) << item.path;
+        }
+    }
+}
+
+TEST (SampleSetFiles, GeneratorStopsWithAClearMessageWithoutTheKits)
+{
+    // No silent fallback: without the recorded kits nothing is written and the message
+    // says what is missing and where it was looked for.
+    const auto folder = juce::File::createTempFile ("vorna-no-kits");
+    const samplegen::DrumKits nowhere ("/nonexistent/drumkits");
+    std::ostringstream errors;
+
+    EXPECT_FALSE (samplegen::SampleSetWriter::write (folder.getFullPathName().toStdString(), nowhere, errors));
+    EXPECT_FALSE (folder.exists());
+    EXPECT_NE (errors.str().find ("hydrogen-drumkits"), std::string::npos) << errors.str();
+    EXPECT_NE (errors.str().find ("/nonexistent/drumkits/The Black Pearl 1.0/drumkit.xml"), std::string::npos) << errors.str();
 }

@@ -46,7 +46,7 @@ public:
     static std::vector<std::uint8_t> wav (int frames, int channels = 2, int rate = 44100)
     {
         samplegen::SampleItem item { "x.wav", samplegen::Encoding::pcm16, channels, rate, frames, 18,
-                                     { "fmt ", "data" }, samplegen::Sound::click, {}, -6.0 };
+                                     { "fmt ", "data" }, samplegen::Sound::recorded, {}, -20.0 };
         samplegen::Audio audio (channels, frames, rate);
 
         for (int c = 0; c < channels; ++c)
@@ -144,13 +144,15 @@ TEST (SampleSetLoader, EveryEncodingDecodesToWhatTheGeneratorWrote)
 {
     const char* const paths[] = {
         "pads/0/00 Kick.wav",           // 16-bit stereo
-        "pads/1/00 Shaker.wav",         // 16-bit mono
+        "pads/1/00 Maraca.wav",         // 16-bit mono
         "pads/1/09 Bongo Low.wav",      // 16-bit mono at 22050 Hz
-        "pads/1/05 Cowbell.wav",        // 24-bit stereo
+        "pads/1/05 Kit Cowbell.wav",    // 24-bit stereo
         "pads/2/11 Bell D.wav",         // 32-bit float
         "pads/2/08 Marimba D.wav",      // chunks between "fmt " and "data"
         "buttons/cheer.wav",            // 16-byte format chunk
     };
+
+    const samplegen::DrumKits kits (VORNA_DRUMKITS_DIR);
 
     for (auto path : paths)
     {
@@ -168,7 +170,7 @@ TEST (SampleSetLoader, EveryEncodingDecodesToWhatTheGeneratorWrote)
         juce::AudioBuffer<float> buffer (item->numChannels, item->numFrames);
         ASSERT_TRUE (reader->read (&buffer, 0, item->numFrames, 0, true, true));
 
-        const auto expected = samplegen::WavWriter::storedValues (*item, samplegen::SampleSetPlan::render (*item));
+        const auto expected = samplegen::WavWriter::storedValues (*item, samplegen::SampleSetPlan::render (*item, kits));
         int mismatches = 0;
 
         for (int i = 0; i < item->numFrames; ++i)

@@ -13,22 +13,26 @@ namespace samplegen
 
 Audio Crowd::cheer (double rate, int frames, Random& random)
 {
+    // The whole cheer fits its file: the voices come in within 40 ms, shout, and have
+    // died away (with the room) before the last quarter, which fades to silence.
     Audio out (1, frames, rate);
-    const int voices = 7;
+    const auto length = frames / rate;
+    const int voices = 9;
 
     for (int v = 0; v < voices; ++v)
     {
         const auto female = v % 3 == 1;
         const auto woo = v % 2 == 0;
         const auto base = female ? random.range (250.0, 330.0) : random.range (135.0, 195.0);
-        const auto onset = random.range (0.0, 0.06);
+        const auto onset = random.range (0.0, 0.04);
         const auto wobble = random.range (0.0, Dsp::twoPi);
         const auto gain = random.range (0.55, 1.0);
 
         FormantVoice::Part part;
         part.formantScale = female ? 1.16 : 1.0;
         part.breath = random.range (0.2, 0.35);   // shouting is breathy
-        part.level = [gain] (double t) { return gain * Dsp::attackDecay (t, 0.025, 0.5); };
+        const auto fall = 0.16 * length;    // about 40 ms for the set's quarter-second cheer
+        part.level = [gain, fall] (double t) { return gain * Dsp::attackDecay (t, 0.03, fall); };
 
         if (woo)
         {
@@ -61,7 +65,7 @@ Audio Crowd::cheer (double rate, int frames, Random& random)
     // A few claps among the voices.
     for (int c = 0; c < 5; ++c)
     {
-        const auto at = (int) (random.range (0.0, 0.2) * rate);
+        const auto at = (int) (random.range (0.0, 0.5 * length) * rate);
         const auto level = random.range (0.4, 0.8);
         Biquad band (Biquad::Type::bandPass, rate, random.range (900.0, 1600.0), 1.0);
 
@@ -73,7 +77,7 @@ Audio Crowd::cheer (double rate, int frames, Random& random)
         }
     }
 
-    Room::apply (out, Room::Settings { 1.5, 0.6, 5000.0, 0.6, 0.4 }, 0.3);
+    Room::apply (out, Room::Settings { 0.8, 0.25, 5000.0, 0.6, 0.4 }, 0.25);
     return out;
 }
 

@@ -3,11 +3,10 @@
 #include "Biquad.h"
 #include "Crowd.h"
 #include "Dsp.h"
-#include "DrumKit.h"
 #include "Groove.h"
-#include "Percussion.h"
+#include "Measure.h"
 #include "Random.h"
-#include "Room.h"
+#include "RecordedHits.h"
 #include "TonalHits.h"
 
 #include <algorithm>
@@ -44,12 +43,14 @@ constexpr auto i16 = Encoding::pcm16;
 constexpr auto i24 = Encoding::pcm24;
 constexpr auto f32 = Encoding::float32;
 
-// Levels leave headroom for the mix: the program sums the loop, several pads, the cheer
-// and two sine tones (0.15 each) with no master gain, so one sound alone peaks well
-// below full scale. The loop carries the groove and sits a little above the hits.
-constexpr double hitPeakDb = -12.0;
-constexpr double cheerPeakDb = -12.0;
-constexpr double loopPeakDb = -9.0;
+// Levels. Every pad, the cheer and the loop are matched by loudness as a meter hears
+// them (Measure::loudness), so that no pad of a bank stands out or drops away; the
+// loop carries the groove and sits above the hits. A sound whose loudness would need a
+// peak above the ceiling stops there (the program's output limiter looks after sums).
+constexpr double hitLoudness = -22.0;
+constexpr double cheerLoudness = -22.0;
+constexpr double loopLoudness = -18.0;
+constexpr double peakCeilingDb = -1.0;
 
 int framesFor (double seconds, int rate)    { return (int) std::lround (seconds * rate); }
 
@@ -57,7 +58,38 @@ SampleItem pad (int bank, const std::string& name, Encoding encoding, int channe
                 double seconds, const Chunks& chunks, Sound sound, std::vector<int> notes = {})
 {
     return { "pads/" + std::to_string (bank) + "/" + name + ".wav", encoding, channels, rate,
-             framesFor (seconds, rate), 18, chunks, sound, std::move (notes), hitPeakDb };
+             framesFor (seconds, rate), 18, chunks, sound, std::move (notes), hitLoudness };
+}
+
+/** A pad of banks 0 and 1: a hit of a recorded kit, tuned to `note` when it has one. */
+SampleItem hit (int bank, const std::string& name, Encoding encoding, int channels, int rate,
+                double seconds, const Chunks& chunks, Recording recording)
+{
+    auto item = pad (bank, name, encoding, channels, rate, seconds, chunks, Sound::recorded);
+
+    if (recording.note != 0)
+        item.notes = { recording.note };
+
+    item.recording = std::move (recording);
+    return item;
+}
+
+Recording pearl (const char* instrument, double pan)    { return { "pearl", instrument, pan }; }
+Recording hand (const char* instrument, double pan)     { return { "hand", instrument, pan }; }
+
+/** The recording with its ring stopped by a hand: it dies away with time constant `seconds`. */
+Recording damped (Recording r, double seconds)
+{
+    r.damping = seconds;
+    return r;
+}
+
+Recording tuned (Recording r, int note, double lowHz, double highHz)
+{
+    r.note = note;
+    r.lowHz = lowHz;
+    r.highHz = highHz;
+    return r;
 }
 
 std::vector<SampleItem> makeItems()
@@ -65,42 +97,44 @@ std::vector<SampleItem> makeItems()
     using S = Sound;
 
     return {
-        // Bank 0: the kit. 16-bit stereo, 0.6 s to 2.4 s.
-        pad (0, "00 Kick",         i16, 2, 44100, 0.8,   junkFirst,   S::kick),
-        pad (0, "01 Kick Tight",   i16, 2, 44100, 0.6,   samplerInfo, S::kickTight),
-        pad (0, "02 Snare",        i16, 2, 44100, 0.8,   xmpAfter,    S::snare),
-        pad (0, "03 Snare Bright", i16, 2, 44100, 0.9,   plain,       S::snareBright),
-        pad (0, "04 Rimshot",      i16, 2, 44100, 0.6,   junkFirst,   S::rimshot),
-        pad (0, "05 Clap",         i16, 2, 44100, 0.9,   samplerInfo, S::clap),
-        pad (0, "06 Closed Hat",   i16, 2, 44100, 0.6,   xmpAfter,    S::closedHat),
-        pad (0, "07 Pedal Hat",    i16, 2, 44100, 0.6,   plain,       S::pedalHat),
-        pad (0, "08 Open Hat",     i16, 2, 44100, 1.4,   junkFirst,   S::openHat),
-        pad (0, "09 Tom Low",      i16, 2, 44100, 1.5,   samplerInfo, S::tomLow),
-        pad (0, "10 Tom Mid",      i16, 2, 44100, 1.3,   xmpAfter,    S::tomMid),
-        pad (0, "11 Tom High",     i16, 2, 44100, 1.1,   plain,       S::tomHigh),
-        pad (0, "12 Crash",        i16, 2, 44100, 2.4,   junkFirst,   S::crash),
-        pad (0, "13 Ride",         i16, 2, 44100, 2.2,   samplerInfo, S::ride),
-        pad (0, "14 Ride Bell",    i16, 2, 44100, 1.8,   xmpAfter,    S::rideBell),
-        pad (0, "15 Splash",       i16, 2, 44100, 1.6,   plain,       S::splash),
+        // Bank 0: the kit, from The Black Pearl, panned as the drummer hears it.
+        // 16-bit stereo, 0.6 s to 2.4 s.
+        hit (0, "00 Kick",          i16, 2, 44100, 0.8, junkFirst,   pearl ("Pearl Kick", 0.0)),
+        hit (0, "01 Side Stick",    i16, 2, 44100, 0.6, samplerInfo, pearl ("Pearl Side Stick", 0.08)),
+        hit (0, "02 Snare",         i16, 2, 44100, 1.0, xmpAfter,    pearl ("Pearl Snare", 0.08)),
+        hit (0, "03 Rimshot",       i16, 2, 44100, 1.0, plain,       pearl ("Pearl Snare Rimshot", 0.08)),
+        hit (0, "04 Clap",          i16, 2, 44100, 0.7, junkFirst,   pearl ("Hand Clap", 0.0)),
+        hit (0, "05 Closed Hat",    i16, 2, 44100, 0.6, samplerInfo, pearl ("Sabian Hat Closed", -0.35)),
+        hit (0, "06 Pedal Hat",     i16, 2, 44100, 0.6, xmpAfter,    pearl ("Sabian Hat Pedal", -0.35)),
+        hit (0, "07 Half-Open Hat", i16, 2, 44100, 0.7, plain,       pearl ("Sabian Hat Semi-Open", -0.35)),
+        hit (0, "08 Open Hat",      i16, 2, 44100, 1.1, junkFirst,   pearl ("Sabian Hat Open", -0.35)),
+        hit (0, "09 Tom Low",       i16, 2, 44100, 2.0, samplerInfo, pearl ("Pearl Tom Floor", 0.4)),
+        hit (0, "10 Tom Mid",       i16, 2, 44100, 2.0, xmpAfter,    pearl ("Pearl Tom 2", 0.15)),
+        hit (0, "11 Tom High",      i16, 2, 44100, 2.0, plain,       pearl ("Pearl Tom 1", -0.1)),
+        hit (0, "12 Crash",         i16, 2, 44100, 2.4, junkFirst,   pearl ("Sabian Crash", -0.45)),
+        hit (0, "13 Ride",          i16, 2, 44100, 1.5, samplerInfo, pearl ("Paiste Ride", 0.45)),
+        hit (0, "14 Ride Bell",     i16, 2, 44100, 1.5, xmpAfter,    pearl ("Paiste Bell", 0.45)),
+        hit (0, "15 Splash",        i16, 2, 44100, 2.2, plain,       pearl ("Zildjian Splash", -0.2)),
 
-        // Bank 1: percussion. Eight mono 16-bit (one at 22050 Hz), five stereo 16-bit,
-        // three stereo 24-bit; 0.043 s to 2.0 s.
-        pad (1, "00 Shaker",         i16, 1, 44100, 0.35,  lowerJunk, S::shaker),
-        pad (1, "01 Tambourine",     i16, 2, 44100, 0.6,   listAfter, S::tambourine),
-        pad (1, "02 Woodblock High", i16, 1, 44100, 0.25,  listAfter, S::woodblockHigh),
-        pad (1, "03 Woodblock Low",  i16, 1, 44100, 0.3,   lowerJunk, S::woodblockLow),
-        pad (1, "04 Clave",          i16, 1, 44100, 0.3,   plain,     S::clave),
-        pad (1, "05 Cowbell",        i24, 2, 44100, 0.6,   broadcast, S::cowbell),
-        pad (1, "06 Conga High",     i16, 2, 44100, 0.7,   listAfter, S::congaHigh),
-        pad (1, "07 Conga Low",      i16, 2, 44100, 0.9,   lowerJunk, S::congaLow),
-        pad (1, "08 Bongo High",     i16, 1, 44100, 0.45,  listAfter, S::bongoHigh),
-        pad (1, "09 Bongo Low",      i16, 1, 22050, 0.5,   halfRate,  S::bongoLow),
-        pad (1, "10 Click",          i16, 1, 44100, 0.043, plain,     S::click),
-        pad (1, "11 Guiro",          i16, 2, 44100, 0.55,  xmpAfter,  S::guiro),
-        pad (1, "12 Cabasa",         i16, 1, 44100, 0.4,   lowerJunk, S::cabasa),
-        pad (1, "13 Triangle",       i24, 2, 44100, 2.0,   broadcast, S::triangle),
-        pad (1, "14 Timbale",        i16, 2, 44100, 1.0,   listAfter, S::timbale),
-        pad (1, "15 Agogo",          i24, 2, 44100, 0.9,   broadcast, S::agogo),
+        // Bank 1: hand percussion, from Gimme A Hand (and two hits of The Black Pearl);
+        // the pitched ones tuned into D minor. Eight mono 16-bit (one at 22050 Hz), five
+        // stereo 16-bit, three stereo 24-bit; 0.043 s to 2.0 s.
+        hit (1, "00 Maraca",          i16, 1, 44100, 0.35,  lowerJunk, hand ("Maraca", 0.0)),
+        hit (1, "01 Tambourine",      i16, 2, 44100, 0.6,   listAfter, hand ("Tambourine", 0.3)),
+        hit (1, "02 Woodblock High",  i16, 1, 44100, 0.25,  listAfter, tuned (hand ("Woodblock Hi", 0.0), 86, 1050.0, 1300.0)),
+        hit (1, "03 Woodblock Low",   i16, 1, 44100, 0.3,   lowerJunk, tuned (hand ("Woodblock Lo", 0.0), 82, 1050.0, 1300.0)),
+        hit (1, "04 Clave",           i16, 1, 44100, 0.3,   plain,     tuned (hand ("Clave", 0.0), 94, 1700.0, 2100.0)),
+        hit (1, "05 Kit Cowbell",     i24, 2, 44100, 0.6,   broadcast, tuned (pearl ("Cowbell", 0.3), 69, 400.0, 520.0)),
+        hit (1, "06 Cajon Slap",      i16, 2, 44100, 0.5,   listAfter, hand ("Cajon Slap", -0.1)),
+        hit (1, "07 Cajon Thump",     i16, 2, 44100, 1.0,   lowerJunk, hand ("Cajon Thump", -0.1)),
+        hit (1, "08 Bongo High",      i16, 1, 44100, 0.45,  listAfter, tuned (hand ("Bongo Hi", 0.0), 74, 520.0, 650.0)),
+        hit (1, "09 Bongo Low",       i16, 1, 22050, 0.5,   halfRate,  tuned (hand ("Bongo Lo", 0.0), 70, 440.0, 540.0)),
+        hit (1, "10 Stick Click",     i16, 1, 44100, 0.043, plain,     damped (pearl ("Pearl Side Stick", 0.0), 0.008)),
+        hit (1, "11 Finger Snap",     i16, 2, 44100, 0.55,  xmpAfter,  hand ("Finger Snaps", 0.25)),
+        hit (1, "12 Hand Clap",       i16, 1, 44100, 0.7,   lowerJunk, hand ("Hand Clap", 0.0)),
+        hit (1, "13 Cowbell",         i24, 2, 44100, 2.0,   broadcast, tuned (hand ("Cowbell", -0.3), 70, 400.0, 520.0)),
+        hit (1, "14 Waterglass Low",  i16, 2, 44100, 1.0,   listAfter, tuned (hand ("WaterglassLo", -0.2), 84, 950.0, 1150.0)),
+        hit (1, "15 Waterglass High", i24, 2, 44100, 0.9,   broadcast, tuned (hand ("WaterglassHi", 0.2), 86, 1050.0, 1250.0)),
 
         // Bank 2: bass, plucks, mallets, bells and stabs in D minor. Stereo; eleven
         // 16-bit, three 24-bit, two 32-bit float; 0.272 s to 2.395 s.
@@ -140,108 +174,23 @@ std::vector<SampleItem> makeItems()
         pad (3, "15 Vox D",       i16, 2, 44100, 1.5,   samplerInfo, S::voxPad,       { 50, 57, 62 }),
 
         // The cheer: mono 16-bit with the short (16-byte) format chunk.
-        { "buttons/cheer.wav", i16, 1, 44100, SampleSetPlan::cheerFrames, 16, cheerLayout, S::cheer, {}, cheerPeakDb },
+        { "buttons/cheer.wav", i16, 1, 44100, SampleSetPlan::cheerFrames, 16, cheerLayout, S::cheer, {}, cheerLoudness },
 
         // The loop: one bar, stereo 16-bit.
         { "longSlider/Funky Drummer Groove 97.5 BPM.wav", i16, 2, 44100, SampleSetPlan::loopFrames, 18,
-          loopLayout, S::groove, {}, loopPeakDb },
+          loopLayout, S::groove, {}, loopLoudness },
     };
 }
 
 //==============================================================================
-/** The loudest 100 ms of a sound as the ear weighs it (lows count less, the presence
-    range more, roughly as loudness meters do), RMS over all its channels. */
-double loudness (const Audio& audio)
-{
-    const auto rate = audio.getSampleRate();
-    const auto frames = audio.getNumFrames();
-    std::vector<double> energy ((size_t) frames, 0.0);
-
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-    {
-        Biquad low (Biquad::Type::highPass, rate, 100.0, 0.5);
-        Biquad presence (Biquad::Type::highShelf, rate, 1500.0, 0.7, 4.0);
-
-        for (int i = 0; i < frames; ++i)
-        {
-            const auto v = presence.process (low.process (audio[c][(size_t) i]));
-            energy[(size_t) i] += v * v / audio.getNumChannels();
-        }
-    }
-
-    const auto window = std::max (1, std::min (frames, (int) (0.1 * rate)));
-    double sum = 0.0, loudest = 0.0;
-
-    for (int i = 0; i < frames; ++i)
-    {
-        sum += energy[(size_t) i];
-
-        if (i >= window)
-            sum -= energy[(size_t) (i - window)];
-
-        loudest = std::max (loudest, sum);
-    }
-
-    return std::sqrt (std::max (0.0, loudest) / window);
-}
-
-// No 100 ms of any sound is louder than this, weighted: long sustained chords and
-// booming drums come out at the loudness of the short hits rather than above them.
-constexpr double loudnessCeilingDb = -20.0;
-
-Audio synthesise (const SampleItem& item, Random& random)
+Audio synthesise (const SampleItem& item, const DrumKits& kits, Random& random)
 {
     const auto rate = (double) item.sampleRate;
     const auto frames = item.numFrames;
-    const auto channels = item.numChannels;
-
-    const auto kitPiece = [&] (DrumKit::Piece piece)
-    {
-        auto audio = DrumKit::strike (piece, 1.0, rate, frames, random);
-        Room::apply (audio, Room::Settings {}, DrumKit::roomSend (piece));
-        return audio;
-    };
-
-    const auto percussion = [&] (Percussion::Piece piece)
-    {
-        return Percussion::strike (piece, rate, frames, channels, random);
-    };
 
     switch (item.sound)
     {
-        case Sound::kick:          return kitPiece (DrumKit::Piece::kick);
-        case Sound::kickTight:     return kitPiece (DrumKit::Piece::kickTight);
-        case Sound::snare:         return kitPiece (DrumKit::Piece::snare);
-        case Sound::snareBright:   return kitPiece (DrumKit::Piece::snareBright);
-        case Sound::rimshot:       return kitPiece (DrumKit::Piece::rimshot);
-        case Sound::clap:          return kitPiece (DrumKit::Piece::clap);
-        case Sound::closedHat:     return kitPiece (DrumKit::Piece::closedHat);
-        case Sound::pedalHat:      return kitPiece (DrumKit::Piece::pedalHat);
-        case Sound::openHat:       return kitPiece (DrumKit::Piece::openHat);
-        case Sound::tomLow:        return kitPiece (DrumKit::Piece::tomLow);
-        case Sound::tomMid:        return kitPiece (DrumKit::Piece::tomMid);
-        case Sound::tomHigh:       return kitPiece (DrumKit::Piece::tomHigh);
-        case Sound::crash:         return kitPiece (DrumKit::Piece::crash);
-        case Sound::ride:          return kitPiece (DrumKit::Piece::ride);
-        case Sound::rideBell:      return kitPiece (DrumKit::Piece::rideBell);
-        case Sound::splash:        return kitPiece (DrumKit::Piece::splash);
-
-        case Sound::shaker:        return percussion (Percussion::Piece::shaker);
-        case Sound::tambourine:    return percussion (Percussion::Piece::tambourine);
-        case Sound::woodblockHigh: return percussion (Percussion::Piece::woodblockHigh);
-        case Sound::woodblockLow:  return percussion (Percussion::Piece::woodblockLow);
-        case Sound::clave:         return percussion (Percussion::Piece::clave);
-        case Sound::cowbell:       return percussion (Percussion::Piece::cowbell);
-        case Sound::congaHigh:     return percussion (Percussion::Piece::congaHigh);
-        case Sound::congaLow:      return percussion (Percussion::Piece::congaLow);
-        case Sound::bongoHigh:     return percussion (Percussion::Piece::bongoHigh);
-        case Sound::bongoLow:      return percussion (Percussion::Piece::bongoLow);
-        case Sound::click:         return percussion (Percussion::Piece::click);
-        case Sound::guiro:         return percussion (Percussion::Piece::guiro);
-        case Sound::cabasa:        return percussion (Percussion::Piece::cabasa);
-        case Sound::triangle:      return percussion (Percussion::Piece::triangle);
-        case Sound::timbale:       return percussion (Percussion::Piece::timbale);
-        case Sound::agogo:         return percussion (Percussion::Piece::agogo);
+        case Sound::recorded:      return RecordedHits::pad (kits, item.recording, rate, item.numChannels, frames);
 
         case Sound::bassPluck:     return TonalHits::bassPluck (item.notes, rate, frames, random);
         case Sound::pluck:         return TonalHits::pluck (item.notes, rate, frames, random);
@@ -256,11 +205,28 @@ Audio synthesise (const SampleItem& item, Random& random)
         case Sound::brassHit:      return TonalHits::brassHit (item.notes, rate, frames, random);
         case Sound::voxPad:        return TonalHits::voxPad (item.notes, rate, frames, random);
 
-        case Sound::groove:        return Groove::bar (rate, frames, random);
+        case Sound::groove:        return Groove::bar (kits, rate, frames, random);
         case Sound::cheer:         return Crowd::cheer (rate, frames, random);
     }
 
-    return Audio (channels, frames, rate);
+    return Audio (item.numChannels, frames, rate);
+}
+
+/** A synthesised sound made clean: no DC (a high-pass far below its lowest note), a
+    fade-in of a fraction of a millisecond and a fade to silence over its last quarter. */
+void finish (Audio& audio)
+{
+    const auto rate = audio.getSampleRate();
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+    {
+        Biquad dcBlock (Biquad::Type::highPass, rate, 25.0, 0.7071);
+
+        for (auto& v : audio[c])
+            v = dcBlock.process (v);
+    }
+
+    audio.fadeEnds ((int) (0.0004 * rate), audio.getNumFrames() / 4);
 }
 
 /** Folds a stereo rendering to the item's channel count. */
@@ -302,32 +268,20 @@ const SampleItem* SampleSetPlan::find (const std::string& path)
     return nullptr;
 }
 
-Audio SampleSetPlan::render (const SampleItem& item)
+Audio SampleSetPlan::render (const SampleItem& item, const DrumKits& kits)
 {
     Random random (item.seed());
-    auto audio = toChannels (synthesise (item, random), item.numChannels);
+    auto audio = toChannels (synthesise (item, kits, random), item.numChannels);
 
-    // Level: the peak at the item's target, but no louder than the loudness ceiling, so
-    // that long sustained sounds do not tower over the short hits of their bank.
+    // Recorded hits come trimmed and faded; the loop joins its own start: no fades there.
+    if (item.sound != Sound::recorded && item.sound != Sound::groove)
+        finish (audio);
+
     const auto peak = audio.peak();
 
     if (peak > 0.0)
-    {
-        const auto loudnessCeiling = Dsp::dbToGain (loudnessCeilingDb);
-        auto gain = Dsp::dbToGain (item.levelDb) / peak;
-
-        if (item.sound != Sound::groove)
-            gain = std::min (gain, loudnessCeiling / std::max (loudness (audio), 1.0e-9));
-
-        audio.applyGain (gain);
-    }
-
-    // The loop is rendered as a steady cycle and joins its own start: no fades there.
-    if (item.sound != Sound::groove)
-    {
-        const auto rate = audio.getSampleRate();
-        audio.fadeEnds ((int) (0.0004 * rate), std::min (item.numFrames / 5, (int) (0.06 * rate)));
-    }
+        audio.applyGain (std::min (Dsp::dbToGain (item.loudness - Measure::loudness (audio)),
+                                   Dsp::dbToGain (peakCeilingDb) / peak));
 
     return audio;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Audio.h"
+#include "DrumKits.h"
 #include "SampleItem.h"
 
 #include "sound/BeatGrid.h"
@@ -13,7 +14,7 @@ namespace samplegen
 //==============================================================================
 /**
     The whole sample set: the list of its files with their formats and chunk
-    layouts (the one place where these live), and the synthesis of each.
+    layouts (the one place where these live), and the making of each.
 */
 class SampleSetPlan
 {
@@ -27,9 +28,10 @@ public:
     /** The item at `path` (relative to the set's folder); nullptr when there is none. */
     static const SampleItem* find (const std::string& path);
 
-    /** Synthesises an item at its own rate, length and channel count, levelled and with
-        its ends faded; the result is what the file stores before quantisation. */
-    static Audio render (const SampleItem& item);
+    /** Makes an item at its own rate, length and channel count, from the recorded kits or
+        by synthesis, levelled and with its ends faded; the result is what the file stores
+        before quantisation. Throws std::runtime_error when a recording cannot be read. */
+    static Audio render (const SampleItem& item, const DrumKits& kits);
 };
 
 } // namespace samplegen
