@@ -1,6 +1,8 @@
 #include "app/Instrument.h"
 
+#include "app/AboutVornaDemo.h"
 #include "app/MenuBarObject.h"
+#include "app/MouseMask.h"
 #include "app/PluginMessage.h"
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
@@ -38,6 +40,20 @@ Instrument::Instrument (const juce::File& sampleSetFolder)
     pluginMessage = std::make_unique<PluginMessage>();
     vornaGraph->addChildComponent (*pluginMessage);
     pluginMessage->setTopLeftPosition (0, 0);
+
+    // Above the prompt the credits panel, hidden, and above everything the mask that takes
+    // every mouse event over the surface and drives the panel.
+    aboutVornaDemo = std::make_unique<AboutVornaDemo>();
+    vornaGraph->addChildComponent (*aboutVornaDemo);
+    aboutVornaDemo->setTopLeftPosition (0, 0);
+
+    mouseMask = std::make_unique<MouseMask> (aboutVornaDemo.get());
+    vornaGraph->addChildComponent (*mouseMask);
+    mouseMask->setTopLeftPosition (0, 0);
+
+    mouseMask->setVisible (true);
+    mouseMask->setAlwaysOnTop (true);
+    aboutVornaDemo->setVisible (false);
 }
 
 Instrument::~Instrument()
@@ -53,6 +69,8 @@ Instrument::~Instrument()
     midiManager = nullptr;
     vornaGraph = nullptr;
     pluginMessage = nullptr;
+    aboutVornaDemo = nullptr;
+    mouseMask = nullptr;
     menuBarObject = nullptr;
 
     // The engine outlives the surface whose elements call it.

@@ -6,10 +6,12 @@
 #include <iosfwd>
 #include <memory>
 
+class AboutVornaDemo;
 class AudioEngine;
 class MenuBarObject;
 class MidiManager;
 class MidiPorts;
+class MouseMask;
 class OutputStage;
 class PluginMessage;
 class Sampler;
@@ -20,8 +22,9 @@ class VornaGraph;
     Every object of the program but the window and the audio device, built and wired in
     a fixed order and torn down in the reverse sense: the Audio menu model with the mute
     flag, the drum loop behind its filter source, the pad sample engine, the output
-    stage whose two players play them, the surface with its elements and the plug-in
-    prompt over it, and the device link that drives the surface.
+    stage whose two players play them, the surface with its elements and, over it, the
+    plug-in prompt, the credits panel and the mouse mask that drives the panel, and the
+    device link that drives the surface.
 
     The main window puts it on screen and gives the output stage to the audio device;
     an offline renderer plays a recorded performance through the very same objects.
@@ -57,6 +60,8 @@ public:
     OutputStage& getOutput() const noexcept          { return *output; }
     VornaGraph& getSurface() const noexcept          { return *vornaGraph; }
     PluginMessage& getPrompt() const noexcept        { return *pluginMessage; }
+    AboutVornaDemo& getCredits() const noexcept      { return *aboutVornaDemo; }
+    MouseMask& getMouseMask() const noexcept         { return *mouseMask; }
 
     /** The device link; null until linkDevice. */
     MidiManager* getDeviceLink() const noexcept      { return midiManager.get(); }
@@ -77,6 +82,8 @@ private:
     std::unique_ptr<AudioEngine> audioEngine;
     std::unique_ptr<VornaGraph> vornaGraph;
     std::unique_ptr<PluginMessage> pluginMessage;
+    std::unique_ptr<AboutVornaDemo> aboutVornaDemo;
+    std::unique_ptr<MouseMask> mouseMask;
     std::unique_ptr<MidiManager> midiManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Instrument)

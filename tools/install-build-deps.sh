@@ -18,6 +18,6 @@ apt-get install -y -q --no-install-recommends \
     fonts-dejavu-core \
     googletest libgtest-dev libbenchmark-dev \
     clang libclang-rt-14-dev \
-    xvfb xauth openbox wmctrl x11-utils imagemagick \
+    xvfb xauth openbox wmctrl x11-utils xdotool imagemagick \
     sox \
     hydrogen-drumkits

@@ -78,19 +78,7 @@ juce::Path Drawing::circle (juce::Point<float> centre, float d)
 
 juce::Path Drawing::polygon (std::initializer_list<juce::Point<float>> points)
 {
-    juce::Path path;
-    bool first = true;
-
-    for (const auto& point : points)
-    {
-        if (std::exchange (first, false))
-            path.startNewSubPath (point);
-        else
-            path.lineTo (point);
-    }
-
-    path.closeSubPath();
-    return path;
+    return polygon (std::vector<juce::Point<float>> (points));
 }
 
 //==============================================================================
@@ -143,4 +131,48 @@ void Drawing::endMasks (juce::Graphics& g, std::initializer_list<juce::Rectangle
 
     for (const auto& mask : masks)
         g.fillRect (mask);
+}
+
+//==============================================================================
+juce::Path Drawing::polygon (const std::vector<juce::Point<float>>& points)
+{
+    juce::Path path;
+    bool first = true;
+
+    for (const auto& point : points)
+    {
+        if (std::exchange (first, false))
+            path.startNewSubPath (point);
+        else
+            path.lineTo (point);
+    }
+
+    path.closeSubPath();
+    return path;
+}
+
+//==============================================================================
+void Drawing::pointer (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
+{
+    g.setColour (juce::Colour (0xC8C8C8C8));
+    g.drawLine ({ from, to }, 2.0f);
+}
+
+void Drawing::hub (juce::Graphics& g, juce::Point<float> centre, juce::Point<float> ringFrom)
+{
+    g.setGradientFill (radial (juce::Colours::white, 50.0f, 50.0f, juce::Colour (0xFF9D9D9D), 150.0f, 50.0f));
+    g.fillPath (circle (centre, 10.0f));
+
+    g.setGradientFill (radial (pressureGrey, ringFrom.x, ringFrom.y, juce::Colours::red, 150.0f, 50.0f));
+    stroke (g, circle (centre, 6.0f), 1.0f);
+}
+
+void Drawing::marker (juce::Graphics& g, juce::Point<float> centre)
+{
+    const auto dot = circle (centre, 10.0f);
+    g.setColour (juce::Colour (0xC8FFFFFF));
+    g.fillPath (dot);
+
+    g.setColour (translucentBlack);
+    stroke (g, dot, 1.0f);
 }

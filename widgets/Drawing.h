@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <initializer_list>
+#include <vector>
 
 //==============================================================================
 /**
@@ -96,4 +97,24 @@ public:
 
     /** Fills each rectangle in the surface's colour: cuts what a slider drew past its body. */
     static void endMasks (juce::Graphics&, std::initializer_list<juce::Rectangle<float>> masks);
+
+    //==============================================================================
+    /** The closed polygon through `points`, in order (a shape kept as data). */
+    static juce::Path polygon (const std::vector<juce::Point<float>>& points);
+
+    //==============================================================================
+    // The rotary's own marks.
+
+    /** The rotary's pointer: a straight line from `from` to `to`, 2 pixels wide, in
+        (200, 200, 200, 200). */
+    static void pointer (juce::Graphics&, juce::Point<float> from, juce::Point<float> to);
+
+    /** The rotary's hub on `centre`: a disc 10 across filled with G(white at (50, 50) to
+        0xFF9D9D9D at (150, 50)), then a ring 6 across stroked 1 pixel wide with
+        G(0x309D9D9D at `ringFrom` to red at (150, 50)). */
+    static void hub (juce::Graphics&, juce::Point<float> centre, juce::Point<float> ringFrom);
+
+    /** The rotary's marker: a dot 10 across on `centre`, white at alpha 200, outlined
+        1 pixel wide in translucent black. */
+    static void marker (juce::Graphics&, juce::Point<float> centre);
 };

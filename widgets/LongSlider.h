@@ -9,7 +9,8 @@ class Sampler;
 /**
     The long slider under the pad grid. While touched it shows a knob at the location
     and a band whose length follows the touch width and whose height follows the
-    pressure; its location sets the drum loop's volume.
+    pressure. Its location is the drum loop's volume: every location, touched or not,
+    sets the gain of the loop's player, and a release leaves it where it is.
 */
 class LongSlider : public juce::Component
 {
@@ -20,18 +21,34 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** The loop sampler whose player gain the location sets; set before the first message. */
+    /** The loop sampler whose player gain the location sets; set before the first message.
+        Without one, a location still moves the knob. */
     void setSampler (Sampler*);
 
     /** Raw controller values, 0 to 127. */
     void setState (bool touched);
+
+    /** The knob's centre, x = 13 to 293, and the loop's gain, 0 to 1. */
     void setLoc (float v);
+
+    /** The band's height, 0 to 30 pixels. */
     void setPressure (float v);
+
+    /** The band's extra length, 0 to 300 pixels beyond its 20. */
     void setWidth (float v);
 
+    bool isTouched() const noexcept { return state; }
+    float getLoc() const noexcept { return loc; }
+    float getPressure() const noexcept { return pressure; }
+    float getBandWidth() const noexcept { return width; }
+
 private:
-    AudioEngine* engine = nullptr;
+    [[maybe_unused]] AudioEngine* engine = nullptr; // the long slider makes no call through it
     bool state = false;
+    float loc = 0.0f;
+    float pressure = 0.0f;
+    float width = 10.0f;
+    Sampler* sampler = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LongSlider)
 };

@@ -1,5 +1,7 @@
 #include "widgets/ModeButton.h"
 
+#include "widgets/Drawing.h"
+
 ModeButton::ModeButton (AudioEngine* engineToUse) : engine (engineToUse)
 {
     setSize (600, 400);
@@ -7,8 +9,14 @@ ModeButton::ModeButton (AudioEngine* engineToUse) : engine (engineToUse)
 
 ModeButton::~ModeButton() = default;
 
-void ModeButton::paint (juce::Graphics&)
+void ModeButton::paint (juce::Graphics& g)
 {
+    const auto body = Drawing::circle (juce::Rectangle<float> (5.0f, 5.0f, 25.0f, 25.0f));
+
+    g.fillAll (Drawing::surface);
+    g.setGradientFill (Drawing::body (16.0f, 16.0f, 32.0f, 24.0f));
+    g.fillPath (body);
+    Drawing::strokeIdleOutline (g, body);
 }
 
 void ModeButton::resized()

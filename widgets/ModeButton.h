@@ -17,7 +17,7 @@ public:
     void resized() override;
 
 private:
-    AudioEngine* engine = nullptr;
+    [[maybe_unused]] AudioEngine* engine = nullptr; // the mode button makes no call through it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeButton)
 };

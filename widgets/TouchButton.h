@@ -8,8 +8,12 @@ class AudioEngine;
 /**
     The controller's touch buttons: arrows, rhombus, play, stop and record. A touch
     button lights up while touched, shows its pressure as a circle and plays the cheer
-    sound each time it is touched. The members of the family differ only in their row
-    of data (shape, idle body gradient, pressure centre, outline width).
+    sound each time it is touched; a release plays nothing and lets the cheer play out.
+
+    The members of the family differ only in their row of data (shape, idle body
+    gradient, pressure centre, touch outline width, whether the idle picture covers
+    what lies beneath): see TouchButton.cpp. Their places and sizes on the surface are
+    the surface's layout.
 */
 class TouchButton : public juce::Component
 {
@@ -21,15 +25,24 @@ public:
     ~TouchButton() override;
 
     void paint (juce::Graphics&) override;
+
+    /** Rebuilds the button's shape (which does not follow its size). */
     void resized() override;
 
-    /** Raw controller values, 0 to 127. */
+    /** Touched: plays the cheer (note 1 of the sample synthesiser). Released: no sound. */
     void setState (bool touched);
+
+    /** Raw controller value, 0 to 127: the pressure circle's diameter, 0 to 38 pixels. */
     void setPressure (float v);
+
+    bool isTouched() const noexcept { return state; }
+    float getPressure() const noexcept { return pressure; }
 
 private:
     AudioEngine* engine = nullptr;
     bool state = false;
+    float pressure = 0.0f;
+    juce::Path path;
     const Style& style;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TouchButton)

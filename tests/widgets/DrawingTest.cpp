@@ -162,3 +162,44 @@ TEST (Drawing, SliderPiecesTrackBandKnobAndMasks)
     EXPECT_TRUE (near (at (image, 2, 19), 0xFF2B2B2B, 0));
     EXPECT_TRUE (near (at (image, 97, 45), 0xFF2B2B2B, 0));
 }
+
+TEST (Drawing, PolygonFromDataEqualsPolygonFromALiteral)
+{
+    const std::vector<juce::Point<float>> points { { 24.0f, 8.0f }, { 40.0f, 16.0f }, { 24.0f, 24.0f }, { 8.0f, 16.0f } };
+    const auto fromData = D::polygon (points);
+    const auto fromLiteral = D::polygon ({ { 24.0f, 8.0f }, { 40.0f, 16.0f }, { 24.0f, 24.0f }, { 8.0f, 16.0f } });
+
+    EXPECT_EQ (fromData.toString(), fromLiteral.toString());
+    EXPECT_TRUE (fromData.contains (24.0f, 16.0f));
+    EXPECT_FALSE (fromData.contains (10.0f, 10.0f)) << "outside, by the first edge";
+}
+
+TEST (Drawing, RotaryPointerHubAndMarker)
+{
+    // Pointer: 2 pixels wide on the line, in (200, 200, 200, 200), ending where it ends.
+    const auto pointer = draw ([] (juce::Graphics& g) { D::pointer (g, { 50.0f, 50.0f }, { 50.0f, 10.0f }); });
+    EXPECT_TRUE (near (at (pointer, 49, 30), 0xC8C8C8C8));
+    EXPECT_TRUE (near (at (pointer, 50, 30), 0xC8C8C8C8));
+    EXPECT_EQ (at (pointer, 52, 30).getAlpha(), 0) << "no wider than 2 pixels";
+    EXPECT_EQ (at (pointer, 50, 8).getAlpha(), 0) << "nothing past its end";
+
+    // Hub: its disc's gradient runs from (50, 50), wherever the hub lies: white there,
+    // 40 % of the way to 0xFF9D9D9D at 40 pixels. Its ring is darker than the disc inside it.
+    const auto hubs = draw ([] (juce::Graphics& g)
+    {
+        D::hub (g, { 50.5f, 50.5f }, { 55.0f, 55.0f });
+        D::hub (g, { 90.5f, 50.5f }, { 55.0f, 55.0f });
+    });
+    EXPECT_TRUE (near (at (hubs, 50, 50), 0xFFFFFFFF, 2));
+    EXPECT_TRUE (near (at (hubs, 90, 50), 0xFFD8D8D8, 4)) << "the disc's gradient is not the hub's own";
+    EXPECT_LT (at (hubs, 47, 50).getBrightness() + 0.03f, at (hubs, 49, 50).getBrightness()) << "ring, 3 from the centre";
+    EXPECT_LT (at (hubs, 47, 50).getRed(), 0xF8);
+    EXPECT_EQ (at (hubs, 44, 50).getAlpha(), 0) << "nothing beyond the 10-pixel disc";
+
+    // Marker: white at alpha 200 inside, a dark rim at radius 5, nothing beyond.
+    const auto marker = draw ([] (juce::Graphics& g) { D::marker (g, { 30.5f, 70.5f }); });
+    EXPECT_TRUE (near (at (marker, 30, 70), 0xC8FFFFFF));
+    EXPECT_LT (at (marker, 25, 70).getRed(), 0xC0) << "the outline";
+    EXPECT_GT (at (marker, 25, 70).getAlpha(), 0x80);
+    EXPECT_EQ (at (marker, 23, 70).getAlpha(), 0);
+}

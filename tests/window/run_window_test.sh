@@ -3,11 +3,14 @@
 #
 # Runs under its own Xvfb with openbox (a bare X server lacks the window manager atoms
 # JUCE needs), finds the one window titled "Vorna Demo Lab", checks its size and a
-# few pixels of the surface, closes it through the window manager and expects the
-# program to exit with 0. Also checks that without a display the program refuses to
-# start with one line on standard error.
+# few pixels of the surface, clicks the surface (xdotool) to bring up the credits panel
+# over the plug-in prompt, drags it along and clicks it away, closes the window through
+# the window manager and expects the program to exit with 0. Also checks that without a
+# display the program refuses to start with one line on standard error.
 #
 # Usage: run_window_test.sh <path to VornaDemo>   (re-executes itself under xvfb-run)
+# VORNA_SCREENSHOT and VORNA_OVERLAY_SCREENSHOT keep the window as first shown and with
+# the credits panel up.
 set -u
 
 program=$1
@@ -76,10 +79,33 @@ pixel() { convert "$shot" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
 near() { local v=$((16#${1:0:2})); [ "$v" -ge "$2" ] && [ "$v" -le "$3" ]; }
 p=$(pixel 262 320); near "$p" 3 7 || fail "veiled surface body not at (262, 300) of the content, between a rotary and the pads: $p"
 p=$(pixel 2 22); near "$p" 31 35 || fail "veiled grey corner not at the content's top-left: $p"
-p=$(pixel 363 548); near "$p" 3 7 || fail "veiled surface body not at (363, 528) of the content: $p"
+p=$(pixel 363 560); near "$p" 3 7 || fail "veiled surface body not at (363, 540) of the content, under the long slider: $p"
 bright=$(convert "$shot" -crop 726x30+0+265 -colorspace Gray -format "%[fx:maxima]" info:)
 awk "BEGIN { exit !($bright > 0.6) }" || fail "no prompt text in its line at the middle of the content"
+
+# A click over the prompt brings the credits panel up at the pointer, above the veil:
+# at content (300, 300) its top-left corner is (172, 216), and its far side, grey
+# (0xD26C6C6C), is light where the veiled body was dark. Content y is window y - 20.
+panel_at() { p=$(pixel "$1" $(( $2 + 20 ))); near "$p" 48 255; }
+veiled_at() { p=$(pixel "$1" $(( $2 + 20 ))); near "$p" 3 7; }
+click_at() { xdotool mousemove --window "$id" "$1" $(( $2 + 20 )) click 1; sleep 0.5; import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"; }
+
+click_at 300 300
+panel_at 412 366 || fail "no credits panel at (412, 366) of the content after a click at (300, 300): $p"
+veiled_at 150 200 || fail "the veil changed outside the panel: $p"
+[ -n "${VORNA_OVERLAY_SCREENSHOT:-}" ] && cp "$shot" "$VORNA_OVERLAY_SCREENSHOT"
+
+# It follows the mouse, held inside the surface: to (600, 500) the corner is (464, 374).
+xdotool mousemove --window "$id" 600 520; sleep 0.5
+import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
+panel_at 704 524 || fail "the panel did not follow the mouse to corner (464, 374): $p"
+veiled_at 262 300 || fail "the panel stayed where it was: $p"
+
+# The next click hides it.
+click_at 600 500
+veiled_at 704 524 || fail "a second click did not hide the panel: $p"
 rm -f "$shot"
+echo "ok: a click shows the credits panel above the prompt, it follows the mouse, a click hides it"
 
 # Close it as a user would and expect a clean exit.
 wmctrl -i -c "$id" || fail "wmctrl could not close the window"
