@@ -37,7 +37,7 @@ public:
     /** Raw controller value, 0 to 127: the band's thickness, and the Q of the next setLoc. */
     void setPressure (float v);
 
-    bool getState() const noexcept      { return state; }
+    bool isTouched() const noexcept     { return state; }
 
     /** Distance of the knob from the track's start, in pixels: 0 to 154 (from the left end,
         or from the top end for a vertical slider, where location 127 is at the top). */

@@ -149,7 +149,7 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
         EXPECT_NEAR (peak, centre, 0.03 * centre) << "location " << location;
     }
 
-    EXPECT_TRUE (slider.getState());
+    EXPECT_TRUE (slider.isTouched());
 
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VORNA_SNAPSHOT_DIR", {}); dir.isNotEmpty())
         ComponentSnapshot::savePng (ComponentSnapshot::render (p.graph), juce::File (dir).getChildFile ("surface-after-touches.png"));
@@ -157,7 +157,7 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
     // Letting go: the slider's band goes, the pad's repeats stop.
     p.note (0, 0);
     p.send (MidiMessage::noteOff (3, 41, (juce::uint8) 64));
-    ASSERT_TRUE (dispatchUntil ([&] { return ! pad.getState() && ! slider.getState(); }));
+    ASSERT_TRUE (dispatchUntil ([&] { return ! pad.getState() && ! slider.isTouched(); }));
     EXPECT_FALSE (pad.getRepeat());
     EXPECT_FALSE (p.engine.isBandActive());
     EXPECT_EQ (notesStarting (p.render (4 * 3392)), std::vector<int> {});

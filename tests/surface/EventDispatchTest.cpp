@@ -5,6 +5,10 @@
 #include "surface/EventDispatch.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
+#include "widgets/BandSlider.h"
+#include "widgets/LongSlider.h"
+#include "widgets/Rotary.h"
+#include "widgets/TouchButton.h"
 
 #include <gtest/gtest.h>
 
@@ -200,17 +204,6 @@ protected:
 };
 } // namespace
 
-TEST_F (SurfaceDispatch, EveryNameReachesASetterOfItsElement)
-{
-    for (const auto& row : EventDispatch::table())
-    {
-        const auto message = row.name + (row.rule == EventDispatch::Rule::padController ? "2364" : "40");
-        const auto call = EventDispatch::read (message);
-        ASSERT_TRUE (call.has_value()) << message;
-        EXPECT_TRUE (graph.perform (*call)) << message << ": its element has no such setter";
-    }
-}
-
 TEST_F (SurfaceDispatch, PadMessagesReachTheirPad)
 {
     const auto& pad = *graph.getPad (5);
@@ -235,26 +228,65 @@ TEST_F (SurfaceDispatch, PadMessagesReachTheirPad)
     }
 }
 
-TEST_F (SurfaceDispatch, SliderMessagesReachTheSliderOfTheirIndex)
+TEST_F (SurfaceDispatch, EveryWidgetMessageChangesWhatItNamesAndNothingElse)
 {
-    using K = SurfaceLayout::Kind;
-
-    send ("HSlider Two Location64");
-    send ("HSlider One On");
-    send ("VSlider Three Pressure127");
-
-    for (int i = 0; i < 4; ++i)
+    // Each element's touch, pressure, location and width as its own getters show them.
+    struct Reading
     {
-        const auto& h = element<K::horizontalSlider> (i);
-        const auto& v = element<K::verticalSlider> (i);
-        EXPECT_EQ (h.getLoc(), i == 2 ? 154.0f * 64.0f / 127.0f : 0.0f) << "horizontal " << i;
-        EXPECT_EQ (h.getState(), i == 1) << "horizontal " << i;
-        EXPECT_EQ (v.getPressure(), i == 3 ? 30.0f : 0.0f) << "vertical " << i;
-        EXPECT_FALSE (v.getState() || h.getPressure() != 0.0f || v.getLoc() != 0.0f);
-    }
+        bool touched = false;
+        float pressure = 0.0f, location = 0.0f, width = 0.0f;
+    };
 
-    // Horizontal slider Two is the third from the top.
-    EXPECT_EQ (element<K::horizontalSlider> (2).getY(), 159);
+    const auto readAll = [&]
+    {
+        std::vector<Reading> readings;
+
+        for (int row = 0; row < SurfaceLayout::numChildren; ++row)
+        {
+            auto* child = graph.getChildComponent (row);
+            Reading r;
+
+            if (auto* slider = dynamic_cast<BandSlider*> (child))
+                r = { slider->isTouched(), slider->getPressure(), slider->getLoc() };
+            else if (auto* longSlider = dynamic_cast<LongSlider*> (child))
+                r = { longSlider->isTouched(), longSlider->getPressure(), longSlider->getLoc(), longSlider->getBandWidth() };
+            else if (auto* rotary = dynamic_cast<Rotary*> (child))
+                r = { rotary->isTouched(), rotary->getPressure(), rotary->getAngle() };
+            else if (auto* button = dynamic_cast<TouchButton*> (child))
+                r = { button->isTouched(), button->getPressure() };
+
+            readings.push_back (r);
+        }
+
+        return readings;
+    };
+
+    using Rule = EventDispatch::Rule;
+    const auto& layout = SurfaceLayout::children();
+
+    // In table order, so that each element's "On" comes before its "Off".
+    for (const auto& row : EventDispatch::table())
+    {
+        if (row.kind == SurfaceLayout::Kind::padGrid)
+            continue;
+
+        const auto before = readAll();
+        send ((row.name + "90").toRawUTF8());
+        const auto after = readAll();
+
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            const bool named = layout[i].kind == row.kind && layout[i].index == row.index;
+            const auto& b = before[i];
+            const auto& a = after[i];
+            const auto where = row.name + " -> element " + juce::String ((int) i);
+
+            EXPECT_EQ (a.touched != b.touched, named && (row.rule == Rule::on || row.rule == Rule::off)) << where;
+            EXPECT_EQ (a.pressure != b.pressure, named && row.rule == Rule::pressure) << where;
+            EXPECT_EQ (a.location != b.location, named && row.rule == Rule::location) << where;
+            EXPECT_EQ (a.width != b.width, named && row.rule == Rule::width) << where;
+        }
+    }
 }
 
 TEST_F (SurfaceDispatch, TextsThatNameNothingOrNoPadChangeNothing)
@@ -270,7 +302,7 @@ TEST_F (SurfaceDispatch, TextsThatNameNothingOrNoPadChangeNothing)
         EXPECT_EQ (ComponentSnapshot::differentPixels (ComponentSnapshot::render (graph), before), 0) << text;
     }
 
-    EXPECT_TRUE (element<SurfaceLayout::Kind::horizontalSlider> (1).getState());
+    EXPECT_TRUE (element<SurfaceLayout::Kind::horizontalSlider> (1).isTouched());
     EXPECT_TRUE (graph.getPad (4)->getState());
     EXPECT_FALSE (engine.isBandActive());
 }

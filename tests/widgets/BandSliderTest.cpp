@@ -69,9 +69,9 @@ TEST (BandSlider, LocationAndPressureInPixels)
     EXPECT_EQ (h.getPressure(), 26.0f);
     EXPECT_EQ (v.getPressure(), 30.0f);
 
-    EXPECT_FALSE (h.getState());
+    EXPECT_FALSE (h.isTouched());
     h.setState (true);
-    EXPECT_TRUE (h.getState());
+    EXPECT_TRUE (h.isTouched());
     EXPECT_EQ (h.getPressure(), 26.0f) << "a touch keeps what was stored";
 }
 
