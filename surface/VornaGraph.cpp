@@ -185,7 +185,10 @@ void VornaGraph::resized()
 void VornaGraph::actionListenerCallback (const juce::String& message)
 {
     if (const auto call = EventDispatch::read (message))
-        perform (*call);
+    {
+        [[maybe_unused]] const auto made = perform (*call);
+        jassert (made); // every call of the table has its setter on its element
+    }
 }
 
 bool VornaGraph::perform (const EventDispatch::Call& call)

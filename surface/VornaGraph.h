@@ -37,9 +37,6 @@ public:
         it names (EventDispatch); a message that names nothing is dropped. */
     void actionListenerCallback (const juce::String& message) override;
 
-    /** Makes `call` on its element; returns false when that element has no such setter. */
-    bool perform (const EventDispatch::Call& call);
-
     /** The pad of that pad index, 0 to 15; null for any other index. */
     Pad* getPad (int index) const;
 
@@ -94,6 +91,9 @@ public:
     static const int orvande_pngSize;
 
 private:
+    /** Makes `call` on its element; returns false when that element has no such setter. */
+    bool perform (const EventDispatch::Call& call);
+
     AudioEngine* engine = nullptr;
 
     /** The elements in layout order, which is also their creation and paint order. */

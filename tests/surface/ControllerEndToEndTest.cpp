@@ -2,7 +2,7 @@
 // from the controller's port (fake ports) into the device link, its control event messages
 // through the message loop to the surface, the surface's pads and sliders, the engine's
 // notes, repeats and band, measured in the rendered audio.
-// Set VORNA_SNAPSHOT_DIR to keep a picture of the surface while pad and slider are held.
+// Set VORNA_SNAPSHOT_DIR to keep a picture of the surface while a pad and two sliders are held.
 
 #include "app/Instrument.h"
 #include "app/PluginMessage.h"
@@ -151,13 +151,25 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
 
     EXPECT_TRUE (slider.isTouched());
 
+    // Vertical slider Two, touched lightly near its top: the last location of any slider wins.
+    auto& vertical = p.graph.element<SurfaceLayout::Kind::verticalSlider> (2);
+    p.note (8, 100);
+    p.controller (20, 30);
+    p.controller (8, 110);
+    ASSERT_TRUE (dispatchUntil ([&] { return vertical.getLoc() == 154.0f * (1.0f - 110.0f / 127.0f); }));
+    EXPECT_TRUE (vertical.isTouched());
+    const auto take = p.render (3 * 3392);
+    const auto peak = SignalMeasure::spectrumPeak (take, 0, loudestSample (take, 3392 + 512), 2048, 100.0, 8000.0, 5.0);
+    EXPECT_NEAR (peak, 5000.0 * 110 / 127.0 + 200.0, 0.03 * (5000.0 * 110 / 127.0 + 200.0));
+
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VORNA_SNAPSHOT_DIR", {}); dir.isNotEmpty())
         ComponentSnapshot::savePng (ComponentSnapshot::render (p.graph), juce::File (dir).getChildFile ("surface-after-touches.png"));
 
-    // Letting go: the slider's band goes, the pad's repeats stop.
+    // Letting go: the sliders' band goes, the pad's repeats stop.
     p.note (0, 0);
+    p.note (8, 0);
     p.send (MidiMessage::noteOff (3, 41, (juce::uint8) 64));
-    ASSERT_TRUE (dispatchUntil ([&] { return ! pad.getState() && ! slider.isTouched(); }));
+    ASSERT_TRUE (dispatchUntil ([&] { return ! pad.getState() && ! slider.isTouched() && ! vertical.isTouched(); }));
     EXPECT_FALSE (pad.getRepeat());
     EXPECT_FALSE (p.engine.isBandActive());
     EXPECT_EQ (notesStarting (p.render (4 * 3392)), std::vector<int> {});
