@@ -62,7 +62,7 @@ constexpr Step steps[] = {
     { Kind::rotary,           1 },
 };
 
-constexpr int maxIndex = 3;
+constexpr int maxIndex = (int) std::size (indexWords) - 1;
 
 Rule ruleOf (Word word)
 {
