@@ -3,7 +3,6 @@
 #include "Measure.h"
 
 #include <cmath>
-#include <complex>
 
 namespace
 {
