@@ -264,6 +264,7 @@ TEST (RenderCommand, BadCommandLinesAreRefusedWithAReason)
         { { "/nowhere/performance.mid" },                   RenderCommand::failed, "/nowhere/performance.mid: there is no such file" },
         { { "/" },                                          RenderCommand::failed, "it is a folder, not a file" },
         { { demo, "--samples", samples, "--mute-at", "1,999" }, RenderCommand::failed, "--mute-at 999 lies past the end of the performance" },
+        { { demo, "--samples", samples, "--png-dir", "p", "--png-at", "1e300" }, RenderCommand::failed, "--png-at 1e+300 lies past the end" },
         { { demo, "--samples", "/" },                       RenderCommand::failed, "no sample set in /" },
         { { demo, "--samples", samples, "--wav", "/nowhere/out.wav" }, RenderCommand::failed, "cannot write /nowhere/out.wav: its folder does not exist" },
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "surface/ButtonGrid.h"
 #include "tools/render/PerformanceFile.h"
 #include "tools/render/RenderPorts.h"
 #include "tools/render/RenderTime.h"
@@ -125,7 +126,7 @@ private:
     RenderTime::Time nextDeviceTick = 0;
 
     /** When each pad's hold timer calls next; -1 while it is not running. */
-    std::array<RenderTime::Time, 16> nextHoldTick;
+    std::array<RenderTime::Time, ButtonGrid::numPads> nextHoldTick;
 
     juce::int64 nextBlockStart = 0;
 

@@ -377,10 +377,13 @@ int render (const Options& options, std::ostream& messages, bool terminal, const
 
     const auto length = performance.length;
 
-    // The times asked for, on the performance clock.
+    // The times asked for, on the performance clock (compared before they are converted,
+    // which a huge number would overflow).
+    auto isWithin = [length] (double t) { return t * (double) RenderTime::perSecond <= (double) length + 0.5; };
+
     auto checkTime = [&] (const char* option, double t)
     {
-        if (RenderTime::fromSeconds (t) <= length)
+        if (isWithin (t))
             return juce::Result::ok();
 
         return juce::Result::fail (juce::String (option) + " " + juce::String (t) + " lies past the end of the performance ("
@@ -412,7 +415,7 @@ int render (const Options& options, std::ostream& messages, bool terminal, const
 
     if (options.pngEvery > 0.0)
     {
-        for (juce::int64 k = 0; RenderTime::fromSeconds ((double) k * options.pngEvery) <= length; ++k)
+        for (juce::int64 k = 0; isWithin ((double) k * options.pngEvery); ++k)
         {
             if (pictureTimes.size() >= maxPictures)
                 return error ("--png-every " + juce::String (options.pngEvery) + " asks for more than "
