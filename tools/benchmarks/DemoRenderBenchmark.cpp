@@ -8,7 +8,7 @@
 //   times_real_time          seconds of performance rendered per second of wall time
 //   pictures                 pictures taken per render
 //
-//   VornaRenderBenchmark [--benchmark_filter=...]
+//   VornaDemoRenderBenchmark [--benchmark_filter=...]
 
 #include "tools/render/FloatWavWriter.h"
 #include "tools/render/OfflineRenderer.h"
