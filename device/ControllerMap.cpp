@@ -31,6 +31,22 @@ const std::array<ControllerMap::Control, 27> ControllerMap::controls { {
     { "PlayButton",           26,    86,       none,     none },
 } };
 
+juce::String ControllerMap::textOf (const Control& control, Word word)
+{
+    const juce::String name (control.name);
+
+    switch (word)
+    {
+        case Word::on:       return name + " On";
+        case Word::off:      return name + " Off";
+        case Word::pressure: return control.pressure != none ? name + " Pressure" : juce::String();
+        case Word::location: return control.location != none ? name + " Location" : juce::String();
+        case Word::width:    return control.width != none ? name + " Width" : juce::String();
+    }
+
+    return {};
+}
+
 namespace
 {
 /** The fixed texts by note and by controller number, made once from the control table. */
@@ -40,18 +56,19 @@ struct Texts
 
     Texts()
     {
+        using Word = ControllerMap::Word;
+
         for (const auto& c : ControllerMap::controls)
         {
-            const juce::String name (c.name);
-            on[(size_t) c.note] = name + " On";
-            off[(size_t) c.note] = name + " Off";
+            on[(size_t) c.note] = ControllerMap::textOf (c, Word::on);
+            off[(size_t) c.note] = ControllerMap::textOf (c, Word::off);
 
-            const std::pair<int, const char*> levels[] = { { c.pressure, " Pressure" },
-                                                           { c.location, " Location" },
-                                                           { c.width, " Width" } };
+            const std::pair<int, Word> levels[] = { { c.pressure, Word::pressure },
+                                                    { c.location, Word::location },
+                                                    { c.width, Word::width } };
             for (const auto& [number, word] : levels)
                 if (number != ControllerMap::none)
-                    level[(size_t) number] = name + word;
+                    level[(size_t) number] = ControllerMap::textOf (c, word);
         }
     }
 
@@ -88,7 +105,7 @@ juce::String ControllerMap::toControlEvent (const juce::MidiMessage& message)
         const bool isOn = message.isNoteOn (false);
 
         if (note >= firstPadNote && note <= lastPadNote)
-            return (isOn ? "Note On" : "Note Off") + juce::String (note);
+            return juce::String (isOn ? padOnText : padOffText) + juce::String (note);
 
         return isOn ? texts.on[(size_t) note] : texts.off[(size_t) note];
     }
@@ -102,7 +119,7 @@ juce::String ControllerMap::toControlEvent (const juce::MidiMessage& message)
             return {};
 
         if (controller >= firstPadController && controller <= lastPadController)
-            return "CC" + juce::String (controller) + juce::String (value);
+            return padControllerText + juce::String (controller) + juce::String (value);
 
         if (texts.level[(size_t) controller].isNotEmpty())
             return texts.level[(size_t) controller] + juce::String (value);

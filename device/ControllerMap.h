@@ -33,6 +33,28 @@ public:
     /** Every named control, the one place that fixes their names and numbers. */
     static const std::array<Control, 27> controls;
 
+    /** What a control's text says after its name. */
+    enum class Word
+    {
+        on,
+        off,
+        pressure,
+        location,
+        width
+    };
+
+    /** Every last word, in the order a control's texts are listed. */
+    static constexpr std::array<Word, 5> words { Word::on, Word::off, Word::pressure, Word::location, Word::width };
+
+    /** The text of `control` ending in `word` ("HSlider Zero Location"), or an empty string
+        where the control has no such text (a button's location). */
+    static juce::String textOf (const Control& control, Word word);
+
+    /** The texts of the pads, which have no names of their own: each is followed by numbers. */
+    static constexpr const char* padOnText = "Note On";
+    static constexpr const char* padOffText = "Note Off";
+    static constexpr const char* padControllerText = "CC";
+
     static constexpr int firstPadNote = 36;
     static constexpr int lastPadNote = 51;
     static constexpr int firstPadController = 23;

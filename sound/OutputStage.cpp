@@ -7,7 +7,7 @@ void OutputStage::prepare (double sampleRate, int blockSize, int numChannels)
 {
     blockSize = juce::jmax (1, blockSize);
     numChannels = juce::jlimit (1, maxChannels, numChannels);
-    loopPart.setSize (numChannels, blockSize);
+    loopPart.setSize (juce::jmin (numChannels, loopChannels), blockSize);
     limiter.prepare (sampleRate, blockSize, numChannels);
 
     loopPlayer.prepareToPlay (sampleRate, blockSize);
@@ -33,21 +33,21 @@ void OutputStage::render (float* const* outputs, int numChannels, int numSamples
 void OutputStage::renderPart (float* const* outputs, int numChannels, int offset, int numSamples) noexcept
 {
     std::array<float*, maxChannels> engineOut {}, loopOut {};
-    const auto loopChannels = juce::jmin (numChannels, loopPart.getNumChannels());
+    const auto numLoopChannels = juce::jmin (numChannels, loopPart.getNumChannels());
 
     for (int channel = 0; channel < numChannels; ++channel)
         if (outputs[channel] != nullptr)
             engineOut[(size_t) channel] = outputs[channel] + offset;
 
-    for (int channel = 0; channel < loopChannels; ++channel)
+    for (int channel = 0; channel < numLoopChannels; ++channel)
         loopOut[(size_t) channel] = loopPart.getWritePointer (channel);
 
     const juce::AudioIODeviceCallbackContext context;
     enginePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, engineOut.data(), numChannels, numSamples, context);
-    loopPlayer.audioDeviceIOCallbackWithContext (nullptr, 0, loopOut.data(), loopChannels, numSamples, context);
+    loopPlayer.audioDeviceIOCallbackWithContext (nullptr, 0, loopOut.data(), numLoopChannels, numSamples, context);
 
     // The one place where the two sources are summed, and then kept within full scale.
-    for (int channel = 0; channel < loopChannels; ++channel)
+    for (int channel = 0; channel < numLoopChannels; ++channel)
         if (engineOut[(size_t) channel] != nullptr)
             juce::FloatVectorOperations::add (engineOut[(size_t) channel], loopOut[(size_t) channel], numSamples);
 

@@ -50,6 +50,10 @@ public:
     /** The most output channels rendered; any further ones are left silent. */
     static constexpr int maxChannels = 8;
 
+    /** The loop plays into the first two channels only: its filter source holds one band
+        filter per channel for two (JUCE's would add more on the audio thread, allocating). */
+    static constexpr int loopChannels = 2;
+
     /** How late the output is against the sources, in samples (the limiter's look-ahead). */
     int getLatencySamples() const noexcept { return limiter.getLatencySamples(); }
 

@@ -62,6 +62,9 @@ void ButtonGrid::actionListenerCallback (const juce::String&)
 //==============================================================================
 void ButtonGrid::setPadState (int padIndex, bool touched)
 {
+    if (! isPadIndex (padIndex))
+        return;
+
     auto& pad = *pads[(size_t) padIndex];
     pad.setState (touched);
     pad.setRepeat (false);
@@ -88,7 +91,7 @@ void ButtonGrid::setPadState (int padIndex, bool touched)
 
 void ButtonGrid::timerCallback (int padIndex)
 {
-    if (! juce::isPositiveAndBelow (padIndex, numPads))
+    if (! isPadIndex (padIndex))
         return;
 
     auto& count = holdCounts[(size_t) padIndex];
@@ -99,11 +102,25 @@ void ButtonGrid::timerCallback (int padIndex)
         pads[(size_t) padIndex]->setRepeat (true);
 }
 
-void ButtonGrid::setX (int padIndex, float x)         { pads[(size_t) padIndex]->setX (x); }
-void ButtonGrid::setY (int padIndex, float y)         { pads[(size_t) padIndex]->setY (y); }
-void ButtonGrid::setPressure (int padIndex, float p)  { pads[(size_t) padIndex]->setPressure (p); }
+void ButtonGrid::setX (int padIndex, float x)
+{
+    if (isPadIndex (padIndex))
+        pads[(size_t) padIndex]->setX (x);
+}
+
+void ButtonGrid::setY (int padIndex, float y)
+{
+    if (isPadIndex (padIndex))
+        pads[(size_t) padIndex]->setY (y);
+}
+
+void ButtonGrid::setPressure (int padIndex, float p)
+{
+    if (isPadIndex (padIndex))
+        pads[(size_t) padIndex]->setPressure (p);
+}
 
 Pad* ButtonGrid::getPad (int padIndex) const
 {
-    return juce::isPositiveAndBelow (padIndex, numPads) ? pads[(size_t) padIndex] : nullptr;
+    return isPadIndex (padIndex) ? pads[(size_t) padIndex] : nullptr;
 }

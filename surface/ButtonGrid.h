@@ -35,13 +35,13 @@ public:
     /** The hold timer of pad `padIndex`. */
     void timerCallback (int padIndex) override;
 
-    /** Pad indices are 0 to 15; the surface passes no other. Values are raw, 0 to 127. */
+    /** Pad indices are 0 to 15; any other is ignored. Values are raw, 0 to 127. */
     void setPadState (int padIndex, bool touched);
     void setX (int padIndex, float x);
     void setY (int padIndex, float y);
     void setPressure (int padIndex, float p);
 
-    /** The pad of that pad index, 0 to 15. */
+    /** The pad of that pad index, 0 to 15; null for any other. */
     Pad* getPad (int padIndex) const;
 
     /** The hold timer's calls: a pad enters repeat mode on the call after the counter
@@ -52,6 +52,8 @@ public:
     static constexpr int holdTimerInterval = 1;
 
 private:
+    static bool isPadIndex (int padIndex) noexcept { return juce::isPositiveAndBelow (padIndex, numPads); }
+
     AudioEngine* engine = nullptr;
 
     /** The pads by pad index (pointing into padComponents). */

@@ -5,6 +5,7 @@
 #include <VornaAssets.h>
 
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -43,6 +44,76 @@ std::unique_ptr<juce::Component> makeElement (const SurfaceLayout::Child& child,
     }
 
     return nullptr;
+}
+
+//==============================================================================
+// Whether an element's class has a setter, so that one generic call serves every kind.
+#define VORNA_DETECT_SETTER(setter, argument)                                                     \
+    template <typename T, typename = void> struct Has_##setter : std::false_type {};              \
+    template <typename T>                                                                         \
+    struct Has_##setter<T, std::void_t<decltype (std::declval<T&>().setter (argument))>> : std::true_type {};
+
+VORNA_DETECT_SETTER (setState, true)
+VORNA_DETECT_SETTER (setPressure, 0.0f)
+VORNA_DETECT_SETTER (setLoc, 0.0f)
+VORNA_DETECT_SETTER (setLocation, 0.0f)
+VORNA_DETECT_SETTER (setWidth, 0.0f)
+
+#undef VORNA_DETECT_SETTER
+
+/** Calls the widget's setter of `call`; false when its class has none. */
+template <typename Widget>
+bool callSetter (Widget& widget, const EventDispatch::Call& call)
+{
+    using S = EventDispatch::Setter;
+    const auto v = call.value;
+
+    switch (call.setter)
+    {
+        case S::setState:
+            if constexpr (Has_setState<Widget>::value) { widget.setState (v != 0.0f); return true; }
+            break;
+        case S::setPressure:
+            if constexpr (Has_setPressure<Widget>::value) { widget.setPressure (v); return true; }
+            break;
+        case S::setLoc:
+            if constexpr (Has_setLoc<Widget>::value) { widget.setLoc (v); return true; }
+            break;
+        case S::setLocation:
+            if constexpr (Has_setLocation<Widget>::value) { widget.setLocation (v); return true; }
+            break;
+        case S::setWidth:
+            if constexpr (Has_setWidth<Widget>::value) { widget.setWidth (v); return true; }
+            break;
+        case S::setPadState:
+        case S::setPadPressure:
+        case S::setPadX:
+        case S::setPadY:
+            break;
+    }
+
+    return false;
+}
+
+bool callSetter (ButtonGrid& grid, const EventDispatch::Call& call)
+{
+    using S = EventDispatch::Setter;
+
+    switch (call.setter)
+    {
+        case S::setPadState:    grid.setPadState (call.pad, call.value != 0.0f); return true;
+        case S::setPadPressure: grid.setPressure (call.pad, call.value); return true;
+        case S::setPadX:        grid.setX (call.pad, call.value); return true;
+        case S::setPadY:        grid.setY (call.pad, call.value); return true;
+        case S::setState:
+        case S::setPressure:
+        case S::setLoc:
+        case S::setLocation:
+        case S::setWidth:
+            break;
+    }
+
+    return false;
 }
 } // namespace
 
@@ -111,9 +182,20 @@ void VornaGraph::resized()
         elements[row]->setBounds (layout[row].bounds);
 }
 
-void VornaGraph::actionListenerCallback (const juce::String&)
+void VornaGraph::actionListenerCallback (const juce::String& message)
 {
-    // The surface's elements take the control event messages once they exist.
+    if (const auto call = EventDispatch::read (message))
+    {
+        [[maybe_unused]] const auto made = perform (*call);
+        jassert (made); // every call of the table has its setter on its element
+    }
+}
+
+bool VornaGraph::perform (const EventDispatch::Call& call)
+{
+    bool made = false;
+    visitElement (call.kind, call.index, [&] (auto& element) { made = callSetter (element, call); });
+    return made;
 }
 
 Pad* VornaGraph::getPad (int index) const

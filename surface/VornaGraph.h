@@ -1,5 +1,6 @@
 #pragma once
 
+#include "surface/EventDispatch.h"
 #include "surface/SurfaceElements.h"
 #include "surface/SurfaceLayout.h"
 
@@ -32,6 +33,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** A control event message of the device link: the one call it names, on the element
+        it names (EventDispatch); a message that names nothing is dropped. */
     void actionListenerCallback (const juce::String& message) override;
 
     /** The pad of that pad index, 0 to 15; null for any other index. */
@@ -88,6 +91,9 @@ public:
     static const int orvande_pngSize;
 
 private:
+    /** Makes `call` on its element; returns false when that element has no such setter. */
+    bool perform (const EventDispatch::Call& call);
+
     AudioEngine* engine = nullptr;
 
     /** The elements in layout order, which is also their creation and paint order. */

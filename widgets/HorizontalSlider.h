@@ -1,32 +1,17 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-class AudioEngine;
+#include "widgets/BandSlider.h"
 
 //==============================================================================
 /**
-    One of the four horizontal touch sliders. While touched it shows a knob at the
-    touched location and a translucent band whose thickness follows the pressure; its
-    location sweeps the engine's band filter and its release turns the filter off.
+    One of the four horizontal touch sliders (168 by 40 on the surface): location 0 at
+    the left end. Its location sweeps the engine's band filter and its release turns
+    the filter off; see BandSlider.
 */
-class HorizontalSlider : public juce::Component
+class HorizontalSlider : public BandSlider
 {
 public:
     explicit HorizontalSlider (AudioEngine* engine);
-    ~HorizontalSlider() override;
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    /** Raw controller values, 0 to 127. */
-    void setState (bool touched);
-    void setLoc (float v);
-    void setPressure (float v);
-
-private:
-    AudioEngine* engine = nullptr;
-    bool state = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalSlider)
 };

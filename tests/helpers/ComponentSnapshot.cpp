@@ -30,3 +30,28 @@ bool ComponentSnapshot::savePng (const juce::Image& image, const juce::File& fil
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream (image, out);
 }
+
+int ComponentSnapshot::differentPixels (const juce::Image& a, const juce::Image& b, int tolerance, juce::Point<int>* first)
+{
+    jassert (a.getBounds() == b.getBounds());
+    const auto far = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > tolerance; };
+    int different = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+
+            if (far (p.getAlpha(), q.getAlpha()) || far (p.getRed(), q.getRed())
+                || far (p.getGreen(), q.getGreen()) || far (p.getBlue(), q.getBlue()))
+            {
+                if (different++ == 0 && first != nullptr)
+                    *first = { x, y };
+            }
+        }
+    }
+
+    return different;
+}

@@ -18,6 +18,11 @@ public:
     /** The colour at (x, y), or transparent black outside the image. */
     static juce::Colour pixel (const juce::Image& image, int x, int y);
 
+    /** The number of pixels of two images of one size in which some channel differs by more
+        than `tolerance` (0 to 255); `first` gets the first of them. */
+    static int differentPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0,
+                                juce::Point<int>* first = nullptr);
+
     /** Writes the image as PNG, for looking at it by eye; returns false on failure. */
     static bool savePng (const juce::Image& image, const juce::File& file);
 };

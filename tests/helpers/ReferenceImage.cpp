@@ -41,26 +41,8 @@ std::string ReferenceImage::compare (const juce::Image& image, const std::string
         return "size " + image.getBounds().toString().toStdString() + " differs from the reference's "
              + reference.getBounds().toString().toStdString() + keepActual();
 
-    int different = 0;
     juce::Point<int> first;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto a = image.getPixelAt (x, y);
-            const auto b = reference.getPixelAt (x, y);
-
-            const auto far = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > tolerance; };
-
-            if (far (a.getAlpha(), b.getAlpha()) || far (a.getRed(), b.getRed())
-                || far (a.getGreen(), b.getGreen()) || far (a.getBlue(), b.getBlue()))
-            {
-                if (different++ == 0)
-                    first = { x, y };
-            }
-        }
-    }
+    const auto different = ComponentSnapshot::differentPixels (image, reference, tolerance, &first);
 
     if (different <= maxDifferentPixels)
         return {};

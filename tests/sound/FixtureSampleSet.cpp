@@ -6,13 +6,12 @@
 
 namespace
 {
-constexpr int framesPerPadFile = 8;
 constexpr int framesPerLoopFile = 16;
 
 juce::String twoDigits (int n) { return juce::String (n).paddedLeft ('0', 2); }
 } // namespace
 
-FixtureSampleSet::FixtureSampleSet()
+FixtureSampleSet::FixtureSampleSet (int framesPerPadFile)
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                   .getNonexistentChildFile ("vorna-sound-fixture", {}, false))
 {
@@ -22,13 +21,13 @@ FixtureSampleSet::FixtureSampleSet()
     {
         for (int pad = 0; pad < 16; ++pad)
         {
-            std::vector<float> frames (framesPerPadFile, 0.0f);
+            std::vector<float> frames ((size_t) framesPerPadFile, 0.0f);
             frames[0] = impulseFor (AudioEngine::firstPadNote + bank * 16 + pad);
             writeWav (padFile (bank, pad), frames);
         }
     }
 
-    std::vector<float> cheer (framesPerPadFile, 0.0f);
+    std::vector<float> cheer ((size_t) framesPerPadFile, 0.0f);
     cheer[0] = impulseFor (AudioEngine::cheerNote);
     writeWav (folder.getChildFile ("buttons/cheer.wav"), cheer);
 

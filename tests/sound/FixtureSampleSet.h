@@ -17,8 +17,9 @@
 class FixtureSampleSet
 {
 public:
-    /** Writes the four banks of sixteen files, the cheer sound and the loop. */
-    FixtureSampleSet();
+    /** Writes the four banks of sixteen files, the cheer sound and the loop. Pad files and the
+        cheer are `framesPerPadFile` long: a voice plays that long unless its note ends. */
+    explicit FixtureSampleSet (int framesPerPadFile = 8);
 
     /** Deletes the folder. */
     ~FixtureSampleSet();

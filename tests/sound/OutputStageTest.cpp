@@ -114,6 +114,7 @@ TEST (OutputStage, SkipsMissingChannelsAndSilencesOnesBeyondItsReach)
 
     EXPECT_EQ (out.getSample (0, late % 64), 0.75f);
     EXPECT_EQ (out.getSample (1, 10), 9.0f) << "untouched";
-    EXPECT_EQ (out.getSample (2, late % 64), 0.75f);
+    EXPECT_EQ (out.getSample (2, late % 64), 0.5f) << "the loop plays into the first two channels only";
+    EXPECT_EQ (loop.blocks, 3);
     EXPECT_EQ (out.getSample (channels - 1, 10), 0.0f) << "beyond the channels it renders";
 }

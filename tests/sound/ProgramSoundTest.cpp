@@ -5,6 +5,8 @@
 
 #include "SignalMeasure.h"
 #include "helpers/SoundRig.h"
+#include "sound/OutputLimiter.h"
+#include "widgets/HorizontalSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +163,53 @@ TEST (ProgramSound, LoopPadsAndRotaryPlayTogetherCleanly)
             EXPECT_LT (largest, typicalStep);
         }
     }
+}
+
+TEST (ProgramSound, ASliderHeldHardAndSweptLiftsItsBandOverLoopAndPads)
+{
+    // Three bars of the loop with two pads repeating in different banks, once as they are
+    // and once with horizontal slider Zero held at full pressure and swept from one end to
+    // the other: the band lifts its centre by 24 dB, so the summed sources go well past full
+    // scale, and the output limiter brings them back.
+    const auto perform = [] (bool withSlider)
+    {
+        auto p = std::make_unique<Performance>();
+        p->touchPad (0, 5, 30.0f, 30.0f, 127.0f);
+        p->touchPad (sampleAt (0.2), 10, 100.0f, 100.0f, 100.0f);
+
+        if (withSlider)
+        {
+            auto slider = std::make_shared<HorizontalSlider> (&p->engine);
+            p->at (0, [=] { slider->setState (true); slider->setPressure (127.0f); });
+
+            for (int step = 0; step <= 127; ++step)
+                p->at (step * (3 * bar / 128) / blockSize * blockSize, [=] { slider->setLoc ((float) step); });
+        }
+
+        p->render (3 * bar);
+        return p;
+    };
+
+    const auto plain = perform (false);
+    const auto swept = perform (true);
+    writeTake (swept->mix, "slider-sweep-mix.wav");
+
+    const auto plainPeak = plain->mix.getMagnitude (0, 3 * bar);
+    const auto sweptPeak = swept->mix.getMagnitude (0, 3 * bar);
+
+    auto limited = swept->mix;
+    OutputLimiter limiter;
+    limiter.prepare (rate, blockSize);
+
+    for (int start = 0; start < limited.getNumSamples(); start += blockSize)
+        limiter.process (limited, start, std::min (blockSize, limited.getNumSamples() - start));
+
+    const auto limitedPeak = limited.getMagnitude (0, limited.getNumSamples());
+    const auto db = [] (float gain) { return juce::Decibels::gainToDecibels (gain); };
+    std::cout << "mix peak without the slider " << plainPeak << " (" << db (plainPeak) << " dBFS); with the slider held at "
+              << "full pressure and swept " << sweptPeak << " (" << db (sweptPeak) << " dBFS); after the output limiter "
+              << limitedPeak << " (" << db (limitedPeak) << " dBFS)" << std::endl;
+
+    EXPECT_GT (sweptPeak, 1.5f * plainPeak) << "the band lifts what it passes";
+    EXPECT_LE (limitedPeak, 1.0f);
 }

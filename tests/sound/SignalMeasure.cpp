@@ -1,7 +1,8 @@
 #include "SignalMeasure.h"
 
+#include "Measure.h"
+
 #include <cmath>
-#include <complex>
 
 namespace
 {
@@ -133,44 +134,16 @@ std::vector<double> SignalMeasure::envelopeDb (const std::vector<double>& mono, 
 
 std::vector<double> SignalMeasure::magnitudes (const std::vector<double>& mono, int start, int length)
 {
-    size_t size = 1;
-
-    while (size < (size_t) length)
-        size *= 2;
-
-    std::vector<std::complex<double>> x (size);
+    // The stretch, silent past the end of the take, through the generator's transform.
+    std::vector<double> stretch ((size_t) length, 0.0);
 
     for (int i = 0; i < length && start + i < (int) mono.size(); ++i)
-        x[(size_t) i] = mono[(size_t) (start + i)] * (0.5 - 0.5 * std::cos (2.0 * pi * i / length));
+        stretch[(size_t) i] = mono[(size_t) (start + i)];
 
-    // Recursive-free radix-2 transform: bit reversal, then butterflies.
-    for (size_t i = 1, j = 0; i < size; ++i)
-    {
-        auto bit = size >> 1;
+    auto result = samplegen::Measure::powerSpectrum (stretch);
 
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-
-        j ^= bit;
-
-        if (i < j)
-            std::swap (x[i], x[j]);
-    }
-
-    for (size_t len = 2; len <= size; len <<= 1)
-        for (size_t i = 0; i < size; i += len)
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const auto w = std::polar (1.0, -2.0 * pi * (double) k / (double) len);
-                const auto u = x[i + k], v = x[i + k + len / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + len / 2] = u - v;
-            }
-
-    std::vector<double> result (size / 2 + 1);
-
-    for (size_t k = 0; k < result.size(); ++k)
-        result[k] = std::abs (x[k]);
+    for (auto& bin : result)
+        bin = std::sqrt (bin);
 
     return result;
 }
@@ -203,4 +176,38 @@ double SignalMeasure::shareAbove (const std::vector<double>& mono, int start, in
     }
 
     return above / sum;
+}
+
+double SignalMeasure::magnitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
+                                   double frequency, double sampleRate)
+{
+    const auto* data = buffer.getReadPointer (channel, start);
+    const auto coefficient = 2.0 * std::cos (juce::MathConstants<double>::twoPi * frequency / sampleRate);
+    double s1 = 0.0, s2 = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto s0 = data[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+
+    return std::sqrt (juce::jmax (0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2));
+}
+
+double SignalMeasure::spectrumPeak (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
+                                    double lowest, double highest, double step, double sampleRate)
+{
+    double best = lowest, largest = -1.0;
+
+    for (auto f = lowest; f <= highest; f += step)
+    {
+        if (const auto m = magnitudeAt (buffer, channel, start, length, f, sampleRate); m > largest)
+        {
+            largest = m;
+            best = f;
+        }
+    }
+
+    return best;
 }

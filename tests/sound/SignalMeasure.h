@@ -44,4 +44,13 @@ public:
     /** Magnitude spectrum (Hann window, zero-padded to a power of two): bin k is
         k * sampleRate / (2 * (size - 1)) Hz. */
     static std::vector<double> magnitudes (const std::vector<double>& mono, int start, int length);
+
+    /** Magnitude of the spectrum of samples [start, start + length) of the channel at
+        `frequency` Hz (Goertzel, no window). */
+    static double magnitudeAt (const juce::AudioBuffer<float>&, int channel, int start, int length,
+                               double frequency, double sampleRate = 44100.0);
+
+    /** The frequency from `lowest` to `highest`, in steps of `step` Hz, where that spectrum is largest. */
+    static double spectrumPeak (const juce::AudioBuffer<float>&, int channel, int start, int length,
+                                double lowest, double highest, double step, double sampleRate = 44100.0);
 };

@@ -2,7 +2,7 @@
 # Spectrograms of a built sample set, to look at: kick, snare, closed hat, a tonal hit and
 # one bar of the loop, as PNG files (sox).
 #
-#   tools/samplegen/spectrograms.sh <set folder> <output folder>
+#   tools/samplegen/sonograms.sh <set folder> <output folder>
 set -euo pipefail
 
 if [ $# -ne 2 ]; then

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tools/render/PerformanceFile.h"
+#include "tools/render/PerformanceScore.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <vector>
+
+//==============================================================================
+/**
+    Renders performances written with PerformanceScore through vorna-render's command
+    line (in this process, on the built sample set) and reads its outputs back: the WAV
+    as samples, the outgoing MIDI through the strict reader, the pictures as images.
+*/
+namespace RenderTestKit
+{
+    /** What to ask the renderer for besides the WAV. */
+    struct Request
+    {
+        std::vector<double> muteAt;  // seconds
+        std::vector<double> picturesAt;
+        bool midiOut = false;
+    };
+
+    struct Outputs
+    {
+        int status = -1;
+        juce::String messages;
+        juce::AudioBuffer<float> audio;
+        PerformanceFile sent;                         // what the program sent, times to the millisecond
+        std::map<juce::int64, juce::Image> pictures;  // by millisecond
+    };
+
+    /** Renders `score`, which ends at `endBeat`. */
+    Outputs render (const PerformanceScore& score, double endBeat, const Request& request = {});
+
+    /** The sample set the renders use. */
+    juce::File sampleSet();
+
+    /** A fresh empty folder under the system's temporary folder, deleted with the object. */
+    struct ScratchFolder
+    {
+        ScratchFolder();
+        ~ScratchFolder();
+        juce::File folder;
+    };
+
+    /** The sample at which the block holding `time` starts: where the renderer's clock
+        lets anything due at `time` be heard. */
+    juce::int64 blockStartAt (RenderTime::Time time);
+
+    /** The sample at `beats` from the start, as the score writes it (before block quantising). */
+    RenderTime::Time timeAtBeat (double beats);
+
+    /** Samples of `a` minus `b` (same size): what a performance added to a render without it. */
+    juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+}

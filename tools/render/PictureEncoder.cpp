@@ -1,0 +1,108 @@
+#include "tools/render/PictureEncoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int compressionLevel = 3;
+
+void appendBytes (png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<juce::MemoryBlock*> (png_get_io_ptr (png))->append (data, size);
+}
+
+void flushNothing (png_structp) {}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (da.width * da.pixelStride);
+
+    for (int y = 0; y < da.height; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), rowBytes) != 0)
+            return false;
+
+    return true;
+}
+
+/** The rows of `image` as RGB bytes, top to bottom. */
+std::vector<png_byte> rgbRows (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<png_byte> rgb ((size_t) (data.width * data.height * 3));
+    auto* out = rgb.data();
+
+    for (int y = 0; y < data.height; ++y)
+    {
+        for (int x = 0; x < data.width; ++x)
+        {
+            const auto colour = data.getPixelColour (x, y);
+            *out++ = colour.getRed();
+            *out++ = colour.getGreen();
+            *out++ = colour.getBlue();
+        }
+    }
+
+    return rgb;
+}
+
+/** libpng reports errors by jumping back here: no C++ object lives between the two. */
+bool writeRows (png_structp png, png_infop info, juce::MemoryBlock& bytes, int width, int height, png_bytepp rows)
+{
+    if (setjmp (png_jmpbuf (png)))
+        return false;
+
+    png_set_write_fn (png, &bytes, appendBytes, flushNothing);
+    png_set_compression_level (png, compressionLevel);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR (png, info, (png_uint_32) width, (png_uint_32) height, 8, PNG_COLOR_TYPE_RGB,
+                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info (png, info);
+    png_write_image (png, rows);
+    png_write_end (png, info);
+    return true;
+}
+} // namespace
+
+bool PictureEncoder::encodePng (const juce::Image& image, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+
+    if (! image.isValid())
+        return false;
+
+    auto rgb = rgbRows (image);
+    std::vector<png_bytep> rows ((size_t) image.getHeight());
+
+    for (size_t y = 0; y < rows.size(); ++y)
+        rows[y] = rgb.data() + y * (size_t) image.getWidth() * 3;
+
+    auto png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    auto info = png != nullptr ? png_create_info_struct (png) : nullptr;
+    const auto written = info != nullptr && writeRows (png, info, bytes, image.getWidth(), image.getHeight(), rows.data());
+    png_destroy_write_struct (&png, &info);
+
+    if (! written)
+        bytes.reset();
+
+    return written;
+}
+
+const juce::MemoryBlock& PictureEncoder::encode (const juce::Image& image)
+{
+    if (! samePixels (image, previous))
+    {
+        previous = image;
+        encodePng (image, previousBytes);
+    }
+
+    return previousBytes;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <ostream>
+
+//==============================================================================
+/**
+    The command line of vorna-render: reads a recorded performance, plays it through
+    an OfflineRenderer and writes the outputs asked for.
+
+    Every output is written to a temporary file (or folder) beside its target and moved
+    into place only once the whole render has succeeded: a refused input, a bad option
+    or a failure half-way leaves the targets as they were.
+*/
+class RenderCommand
+{
+public:
+    /** Exit statuses. */
+    enum Status
+    {
+        succeeded = 0,
+        failed = 1,   // the input, the sample set or an output failed
+        badUsage = 2  // the command line is wrong
+    };
+
+    /** Runs the command line `args` (without the program's name), writing messages and
+        progress to `messages`; updates progress in place when `messagesAreTerminal`. A render
+        stops, writing nothing, once `interrupted` (if given) becomes true. */
+    static int run (const juce::StringArray& args, std::ostream& messages, bool messagesAreTerminal = false,
+                    const std::atomic<bool>* interrupted = nullptr);
+
+    /** The help text. */
+    static juce::String usage();
+
+    /** The name of the picture taken at `milliseconds`: surface-0012500.png for 12.5 s. */
+    static juce::String pictureName (juce::int64 milliseconds);
+};
