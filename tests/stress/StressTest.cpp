@@ -158,11 +158,17 @@ struct Program
 
 /** The MIDI input thread: delivers the traffic through the fake ports, `perSecond` messages a
     second in bursts of 32 (0: as fast as the message thread takes them), and counts the
-    control event messages that reached the device link. */
+    control event messages that reached the device link. It stops after `seconds` (0: when
+    told to).
+
+    A flood needs its own end: JUCE's message loop on Linux works through its queue until the
+    queue is empty, so while messages keep arriving as fast as they are dispatched, the loop
+    never looks at the clock and a test's dispatchFor would not return. */
 class MidiThread
 {
 public:
-    MidiThread (Program& p, double perSecond) : program (p), thread ([this, perSecond] { run (perSecond); }) {}
+    MidiThread (Program& p, double perSecond, double seconds = 0.0)
+        : program (p), thread ([this, perSecond, seconds] { run (perSecond, seconds); }) {}
 
     ~MidiThread() { stop(); }
 
@@ -178,12 +184,13 @@ public:
     std::atomic<long> messagesSent { 0 };
 
 private:
-    void run (double perSecond)
+    void run (double perSecond, double seconds)
     {
         const auto traffic = controllerTraffic();
         const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto timeIsUp = [&] { return seconds > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= 1000.0 * seconds; };
 
-        for (size_t i = 0; running; ++i)
+        for (size_t i = 0; running && ! timeIsUp(); ++i)
         {
             const auto& message = traffic[i % traffic.size()];
 
@@ -281,8 +288,9 @@ TEST (Stress, MidiMessageAndAudioThreadsTogether)
     Program program;
     program.link().startTimer (Instrument::levelFeedbackTimer, Instrument::deviceTimerInterval);
 
+    const auto seconds = stressSeconds();
     AudioThread audio (program);
-    MidiThread midi (program, 0.0);
+    MidiThread midi (program, 0.0, seconds);
 
     // The message thread: the port watch every 100 ms while the controller comes and goes
     // and other devices are plugged in beside it, the level feedback's timer and whatever
@@ -308,7 +316,6 @@ TEST (Stress, MidiMessageAndAudioThreadsTogether)
         int step = 0;
     };
 
-    const auto seconds = stressSeconds();
     {
         PortWatch portWatch (program);
         dispatchFor ((int) (seconds * 1000.0));
