@@ -23,8 +23,6 @@ ButtonGrid& padGridOf (Instrument& instrument)
 }
 } // namespace
 
-const juce::Colour OfflineRenderer::background = Drawing::caseGrey;
-
 //==============================================================================
 OfflineRenderer::OfflineRenderer (const juce::File& sampleSetFolder, const PerformanceFile& performance,
                                   std::vector<RenderTime::Time> toggles)
@@ -148,7 +146,7 @@ juce::Image OfflineRenderer::snapshot() const
     juce::Image image (juce::Image::RGB, surface.getWidth(), surface.getHeight(), true);
 
     juce::Graphics g (image);
-    g.fillAll (background);
+    g.fillAll (Drawing::caseGrey);
     surface.paintEntireComponent (g, true);
     return image;
 }

@@ -52,9 +52,6 @@ public:
     static constexpr int blockSize = 512;
     static constexpr int numChannels = 2;
 
-    /** The window's colour behind the surface in snapshots. */
-    static const juce::Colour background;
-
     /** Builds the Instrument on the sample set in `sampleSetFolder` and links it to the
         recorded ports. `muteToggles` (sorted) are the times at which the Audio menu's
         mute is toggled. `performance` must outlive the renderer. */
