@@ -131,14 +131,11 @@ void BandSlider::paint (juce::Graphics& g)
 
     if (! state)
     {
-        g.setGradientFill (D::body (design.idleBodyFrom.x, design.idleBodyFrom.y, design.idleBodyTo.x, design.idleBodyTo.y));
-        g.fillPath (bodyPath);
-        D::strokeIdleOutline (g, bodyPath);
+        D::idleBody (g, bodyPath, design.idleBodyFrom, design.idleBodyTo);
         return;
     }
 
-    g.setGradientFill (D::body (touchedBodyFrom.x, touchedBodyFrom.y, touchedBodyTo.x, touchedBodyTo.y));
-    g.fillPath (bodyPath);
+    D::fillBody (g, bodyPath, touchedBodyFrom, touchedBodyTo);
 
     D::trackLine (g, turned (v, track));
     D::pressureBand (g, turned (v, Rectangle<float> (bandStart, middle - pressure / 2.0f, bandLength, pressure)), bandCorner,

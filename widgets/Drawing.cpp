@@ -27,6 +27,18 @@ juce::ColourGradient Drawing::body (float x1, float y1, float x2, float y2)
     return radial (juce::Colours::white, x1, y1, bodyRim, x2, y2);
 }
 
+void Drawing::fillBody (juce::Graphics& g, const juce::Path& path, juce::Point<float> centre, juce::Point<float> rim)
+{
+    g.setGradientFill (body (centre.x, centre.y, rim.x, rim.y));
+    g.fillPath (path);
+}
+
+void Drawing::idleBody (juce::Graphics& g, const juce::Path& path, juce::Point<float> centre, juce::Point<float> rim)
+{
+    fillBody (g, path, centre, rim);
+    strokeIdleOutline (g, path);
+}
+
 juce::ColourGradient Drawing::touchOutline (juce::Colour green)
 {
     return radial (juce::Colour (0xE0FFFFFF), 50.0f, 50.0f, green, 75.0f, 75.0f);

@@ -47,6 +47,12 @@ public:
     /** A control's body: white at (x1, y1) to the body's rim colour at (x2, y2). */
     static juce::ColourGradient body (float x1, float y1, float x2, float y2);
 
+    /** Fills `path` with a control's body, white at `centre` to the rim colour at `rim`. */
+    static void fillBody (juce::Graphics&, const juce::Path& path, juce::Point<float> centre, juce::Point<float> rim);
+
+    /** An idle control: its body (as fillBody), then its idle outline. */
+    static void idleBody (juce::Graphics&, const juce::Path& path, juce::Point<float> centre, juce::Point<float> rim);
+
     /** The glow along the edge of a touched control: G(0xE0FFFFFF at (50, 50) to `green` at (75, 75)). */
     static juce::ColourGradient touchOutline (juce::Colour green = touchGreen);
 

@@ -56,8 +56,7 @@ void LongSlider::paint (juce::Graphics& g)
 {
     const auto bodyPath = Drawing::roundedRectangle (body, 12.0f);
 
-    g.setGradientFill (Drawing::body (144.0f, 16.0f, 256.0f, 16.0f));
-    g.fillPath (bodyPath);
+    Drawing::fillBody (g, bodyPath, { 144.0f, 16.0f }, { 256.0f, 16.0f });
 
     if (! state)
     {

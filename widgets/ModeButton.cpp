@@ -14,9 +14,7 @@ void ModeButton::paint (juce::Graphics& g)
     const auto body = Drawing::circle (juce::Rectangle<float> (5.0f, 5.0f, 25.0f, 25.0f));
 
     g.fillAll (Drawing::surface);
-    g.setGradientFill (Drawing::body (16.0f, 16.0f, 32.0f, 24.0f));
-    g.fillPath (body);
-    Drawing::strokeIdleOutline (g, body);
+    Drawing::idleBody (g, body, { 16.0f, 16.0f }, { 32.0f, 24.0f });
 }
 
 void ModeButton::resized()

@@ -86,9 +86,7 @@ void Rotary::paint (juce::Graphics& g)
     if (! state)
         g.fillAll (Drawing::surface);
 
-    g.setGradientFill (Drawing::body (55.0f, 55.0f, 88.0f, 88.0f));
-    g.fillPath (bodyPath);
-    Drawing::strokeIdleOutline (g, bodyPath);
+    Drawing::idleBody (g, bodyPath, { 55.0f, 55.0f }, { 88.0f, 88.0f });
 
     if (! state)
         return;

@@ -83,14 +83,11 @@ void TouchButton::paint (juce::Graphics& g)
         if (style.coversWhenIdle)
             g.fillAll (Drawing::surface);
 
-        g.setGradientFill (Drawing::body (style.idleBodyFrom.x, style.idleBodyFrom.y, style.idleBodyTo.x, style.idleBodyTo.y));
-        g.fillPath (path);
-        Drawing::strokeIdleOutline (g, path);
+        Drawing::idleBody (g, path, style.idleBodyFrom, style.idleBodyTo);
         return;
     }
 
-    g.setGradientFill (Drawing::body (touchedBodyFrom.x, touchedBodyFrom.y, touchedBodyTo.x, touchedBodyTo.y));
-    g.fillPath (path);
+    Drawing::fillBody (g, path, touchedBodyFrom, touchedBodyTo);
     Drawing::strokeTouchOutline (g, path, style.touchOutlineWidth);
     Drawing::pressureCircle (g, style.pressureCentre.x, style.pressureCentre.y, pressure);
     Drawing::strokeInnerOutline (g, path);

@@ -24,6 +24,8 @@
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
 
+#include "BenchmarkSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,14 +39,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-/** A controller with no ports: the benchmark calls handleIncomingMidiMessage itself. */
-struct NoPorts : public MidiPorts
-{
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<Input> openInput (int, juce::MidiInputCallback*) override { return {}; }
-    std::unique_ptr<Output> openOutput (int) override { return {}; }
-};
+using benchmarks::NoPorts;
 
 /** Runs `f` on the message thread and waits for it. */
 template <typename Function>

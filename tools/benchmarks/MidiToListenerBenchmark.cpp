@@ -18,6 +18,8 @@
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
 
+#include "BenchmarkSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,14 +33,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-/** A controller with no ports: the benchmark calls handleIncomingMidiMessage itself. */
-struct NoPorts : public MidiPorts
-{
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<Input> openInput (int, juce::MidiInputCallback*) override { return {}; }
-    std::unique_ptr<Output> openOutput (int) override { return {}; }
-};
+using benchmarks::NoPorts;
 
 /** Touches as the controller sends them: pad notes with streams of pressure and position, slider moves. */
 std::vector<juce::MidiMessage> makeStream (int count)

@@ -13,19 +13,14 @@
 
 #include "device/JuceMidiPorts.h"
 
+#include "BenchmarkSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 
 namespace
 {
-/** CPU time of the calling thread, the clock Google Benchmark's CPU column uses. */
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
+using benchmarks::threadCpuSeconds;
 
 void setCounters (benchmark::State& state, double cpuSeconds, double listsPerTick)
 {

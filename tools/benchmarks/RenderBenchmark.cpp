@@ -34,6 +34,8 @@
 #include "sound/SampleVoice.h"
 #include "sound/Sampler.h"
 
+#include "BenchmarkSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -42,7 +44,6 @@
 #include <functional>
 #include <map>
 #include <sstream>
-#include <time.h>
 
 namespace
 {
@@ -58,13 +59,7 @@ using ProgramVoice = SampleVoice;
 
 juce::File sampleSetFolder() { return juce::File (VORNA_BUILT_SAMPLE_SET); }
 
-/** CPU time of the calling thread, the clock Google Benchmark's CPU column uses. */
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
+using benchmarks::threadCpuSeconds;
 
 //==============================================================================
 /** Source sample rate of every note of both sample synthesisers, as the loader assigns them. */
