@@ -124,8 +124,13 @@ void OutputLimiter::process (float* const* channels, int numChannels, int numSam
     }
 
     for (int c = limited; c < numChannels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            channels[c][i] = std::isfinite (channels[c][i]) ? juce::jlimit (-ceiling, ceiling, channels[c][i]) : 0.0f;
+        clipToCeiling (channels[c], numSamples);
+}
+
+void OutputLimiter::clipToCeiling (float* samples, int numSamples) const noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-ceiling, ceiling, samples[i]) : 0.0f;
 }
 
 void OutputLimiter::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
@@ -139,9 +144,5 @@ void OutputLimiter::process (juce::AudioBuffer<float>& buffer, int startSample, 
     process (channels, n, numSamples);
 
     for (int c = n; c < buffer.getNumChannels(); ++c)
-    {
-        auto* extra = buffer.getWritePointer (c, startSample);
-        for (int i = 0; i < numSamples; ++i)
-            extra[i] = std::isfinite (extra[i]) ? juce::jlimit (-ceiling, ceiling, extra[i]) : 0.0f;
-    }
+        clipToCeiling (buffer.getWritePointer (c, startSample), numSamples);
 }

@@ -56,6 +56,10 @@ private:
     double heldGain (double required) noexcept;
     double smoothedGain (double held) noexcept;
 
+    /** Zeroes non-finite samples and clips the rest to the ceiling: for channels beyond
+        those limited together. */
+    void clipToCeiling (float* samples, int numSamples) const noexcept;
+
     int numPrepared = 0;
     int delay = 0;                      // look-ahead: the output is this many samples late
     float ceiling = 1.0f;
