@@ -1,5 +1,7 @@
 #include "render/RenderTestKit.h"
 
+#include "helpers/TempFolder.h"
+
 #include "tools/render/RenderCommand.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,9 +16,8 @@ juce::File sampleSet()
 }
 
 ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vorna-render-test", ""))
+    : folder (makeTempFolder ("vorna-render-test"))
 {
-    folder.createDirectory();
 }
 
 ScratchFolder::~ScratchFolder()

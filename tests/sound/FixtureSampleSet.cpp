@@ -1,5 +1,6 @@
 #include "FixtureSampleSet.h"
 
+#include "helpers/TempFolder.h"
 #include "sound/AudioEngine.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,8 @@ juce::String twoDigits (int n) { return juce::String (n).paddedLeft ('0', 2); }
 } // namespace
 
 FixtureSampleSet::FixtureSampleSet (int framesPerPadFile)
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("vorna-sound-fixture", {}, false))
+    : folder (makeTempFolder ("vorna-sound-fixture"))
 {
-    folder.createDirectory();
 
     for (int bank = 0; bank < 4; ++bank)
     {
