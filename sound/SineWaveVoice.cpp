@@ -68,47 +68,90 @@ void SineWaveVoice::setLfoRate (double radiansPerSecond) noexcept
 }
 
 //==============================================================================
-void SineWaveVoice::addToAllChannels (juce::AudioBuffer<float>& buffer, int sample, float value) noexcept
+namespace
 {
-    for (int channel = buffer.getNumChannels(); --channel >= 0;)
-        buffer.addSample (channel, sample, value);
-}
+/** sin (phase), sin (phase + step), sin (phase + 2 step)... by the recurrence
+    s[n + 1] = 2 cos (step) s[n] - s[n - 1]: one multiplication and one subtraction a
+    sample instead of a sine. Started afresh from the exact phase for every part of a
+    block, so its rounding error (a few ulps over a part) never builds up. */
+class SineRecurrence
+{
+public:
+    SineRecurrence (double phase, double step) noexcept
+        : current (std::sin (phase)), previous (std::sin (phase - step)), twoCos (2.0 * std::cos (step)) {}
+
+    /** The sine at the current phase; moves on by one step. */
+    double next() noexcept
+    {
+        const auto value = current;
+        current = twoCos * current - previous;
+        previous = value;
+        return value;
+    }
+
+private:
+    double current, previous, twoCos;
+};
+} // namespace
 
 void SineWaveVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
-    if (angleDelta.load (relaxed) == 0.0)
+    // The steps are read once a block: a new pitch or LFO speed is heard from the next block.
+    const auto step = angleDelta.load (relaxed);
+    const auto lfoStep = lfoAngleDelta.load (relaxed);
+
+    if (step == 0.0)
         return;
 
-    const auto end = startSample + numSamples;
+    float part[partLength];
+
+    for (auto at = startSample, end = startSample + numSamples; at < end;)
+    {
+        const auto wanted = juce::jmin (partLength, end - at);
+        const auto written = renderPart (part, wanted, step, lfoStep);
+
+        for (int channel = buffer.getNumChannels(); --channel >= 0;)
+            juce::FloatVectorOperations::add (buffer.getWritePointer (channel, at), part, written);
+
+        if (written < wanted)
+            return; // the tail-off has ended: the rest of the block stays untouched
+
+        at += written;
+    }
+}
+
+int SineWaveVoice::renderPart (float* out, int numSamples, double step, double lfoStep) noexcept
+{
+    // Each sample is sin (currentAngle) * level [* tailOff] * sin (lfoAngle) in double, as
+    // if each sine were taken afresh; the phases themselves still grow by one addition a
+    // sample, so they stay exactly what that would give.
+    SineRecurrence tone (currentAngle, step), lfo (lfoAngle, lfoStep);
 
     if (tailOff > 0.0)
     {
-        for (auto sample = startSample; sample < end; ++sample)
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto value = (float) (std::sin (currentAngle) * level * tailOff * std::sin (lfoAngle));
-            addToAllChannels (buffer, sample, value);
-
-            currentAngle += angleDelta.load (relaxed);
-            lfoAngle += lfoAngleDelta.load (relaxed);
-
+            out[i] = (float) (tone.next() * level * tailOff * lfo.next());
+            currentAngle += step;
+            lfoAngle += lfoStep;
             tailOff *= tailOffFactor;
 
             if (tailOff <= tailOffEnd)
             {
                 finishNote();
-                break;
+                return i + 1;
             }
         }
 
-        return;
+        return numSamples;
     }
 
-    for (auto sample = startSample; sample < end; ++sample)
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto value = (float) (std::sin (currentAngle) * level * std::sin (lfoAngle));
-        addToAllChannels (buffer, sample, value);
-
-        currentAngle += angleDelta.load (relaxed);
-        lfoAngle += lfoAngleDelta.load (relaxed);
+        out[i] = (float) (tone.next() * level * lfo.next());
+        currentAngle += step;
+        lfoAngle += lfoStep;
     }
+
+    return numSamples;
 }

@@ -10,7 +10,12 @@
 
     A note sustains until it is stopped, then dies away exponentially within 528
     samples. The engine bends a sounding voice's pitch and LFO speed from the message
-    thread while the audio thread renders it, so the fields it writes are atomic.
+    thread while the audio thread renders it, so the fields it writes are atomic; the
+    renderer reads them once a block.
+
+    Both phases grow unwrapped, one addition a sample. The sines of them come from a
+    recurrence restarted from the exact phases every few hundred samples rather than
+    from a sine per sample, which gives the same output to within a millionth.
 */
 class SineWaveVoice : public juce::SynthesiserVoice
 {
@@ -57,8 +62,14 @@ public:
 private:
     std::atomic<int> soundingNote { -1 };
 
+    /** Samples rendered at a time, each part started from the exact phases. */
+    static constexpr int partLength = 256;
+
     void finishNote() noexcept;
-    void addToAllChannels (juce::AudioBuffer<float>&, int sample, float value) noexcept;
+
+    /** Writes up to `numSamples` of the voice's output into `out` and moves the phases
+        on; returns how many it wrote, fewer when the tail-off ends. */
+    int renderPart (float* out, int numSamples, double step, double lfoStep) noexcept;
 
     JUCE_LEAK_DETECTOR (SineWaveVoice)
 };
