@@ -7,15 +7,17 @@
 //==============================================================================
 /**
     A look-ahead peak limiter for the program's summed output: whatever the sources
-    add up to, no sample it hands on lies beyond its ceiling (-1 dBFS), and so none
-    beyond full scale.
+    add up to, its output's true peak (4x oversampled, see TruePeakDetector) stays at
+    or below its ceiling of -1 dBTP, and so no sample lies beyond -1 dBFS.
 
-    While the signal stays at or below the ceiling, the gain is exactly 1 and the
-    output is the input delayed by getLatencySamples(), bit for bit. A peak above it
-    is met by a gain that has already glided down over the look-ahead (2 ms), holds
-    for 20 ms, long enough to take a low bass cycle whole rather than bend its wave,
-    and returns to 1 with a smooth 100 ms release; all channels share one gain, so
-    the stereo image stays. Samples that are not finite (NaN, infinity) count as 0.
+    While the signal's true peak stays at or below the ceiling, the gain is exactly 1
+    and the output is the input delayed by getLatencySamples(), bit for bit; such a
+    stretch costs a copy through the delay and a peak test. A peak above the ceiling is
+    met by a gain that has already glided down over the look-ahead (2 ms, less the
+    6 samples the true-peak filter needs to see ahead), holds for 20 ms, long enough
+    to take a low bass cycle whole rather than bend its wave, and returns to 1 with a
+    smooth 100 ms release; all channels share one gain, so the stereo image stays.
+    Samples that are not finite (NaN, infinity) count as 0.
 
     prepare() allocates; process() allocates nothing, takes no lock and prints
     nothing, so it runs on the audio thread.
@@ -29,8 +31,7 @@ public:
     static constexpr double releaseSeconds = 0.1;
 
     /** Sets the rate and the number of channels to be limited together, and clears the
-        state. `maximumBlockSize` is the longest block the caller expects; process()
-        takes blocks of any length. */
+        state. process() takes blocks of any length, whatever `maximumBlockSize` says. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels = 2);
 
     /** Forgets the signal so far: silence in the look-ahead, gain 1. */
@@ -47,38 +48,65 @@ public:
     int getLatencySamples() const noexcept     { return delay; }
 
     /** The gain applied to the last sample processed (1 when nothing was limited). */
-    float getCurrentGain() const noexcept      { return (float) gain; }
+    float getCurrentGain() const noexcept      { return (float) (1.0 - reduction); }
 
     static float ceilingGain() noexcept        { return juce::Decibels::decibelsToGain (ceilingDb); }
 
 private:
-    float requiredGain (float* const* channels, int numChannels, int index) noexcept;
-    double heldGain (double required) noexcept;
-    double smoothedGain (double held) noexcept;
+    /** Samples taken through the delay at a time. */
+    static constexpr int chunkLength = 256;
+
+    void processChunk (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
+
+    /** Takes a chunk into the delay lines; returns the largest magnitude in it. */
+    float takeIn (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
+
+    /** True when no gain below 1 is held, ramped or released: the output is the delayed input. */
+    bool isIdle() noexcept;
+
+    /** The gain for the next sample, given the gain that sample's true peak requires. */
+    float nextGain (float required) noexcept;
+    float heldGain (float required) noexcept;
+    float smoothedGain (float held) noexcept;
+
+    /** Moves the last `delay` samples of each line to its front, ready for the next chunk. */
+    void advanceLines (int numChannels, int numSamples) noexcept;
 
     /** Zeroes non-finite samples and clips the rest to the ceiling: for channels beyond
         those limited together. */
     void clipToCeiling (float* samples, int numSamples) const noexcept;
 
+    float* line (int channel) noexcept { return lines.data() + (size_t) channel * (size_t) lineLength; }
+
     int numPrepared = 0;
     int delay = 0;                      // look-ahead: the output is this many samples late
     float ceiling = 1.0f;
+    float aim = 1.0f;                   // a limited true peak is brought down to this, a hair below the
+                                        // ceiling, for the float rounding on the way out
 
-    // The input waiting in the look-ahead, one ring per channel.
-    std::vector<std::vector<float>> pending;
-    int pendingAt = 0;
+    // One line per channel: the `delay` samples waiting to go out, then the chunk that
+    // has come in (with room for the true-peak filter to run over whole groups).
+    std::vector<float> lines;
+    int lineLength = 0;
+    std::vector<float> envelope;        // the chunk's true peak, sample by sample
+    std::vector<float> gains;           // the chunk's gain, sample by sample
 
-    // The smallest required gain of the last `holdLength` samples (a monotonic queue).
-    struct Entry { double gain; long long index; };
+    // The smallest required gain of the last `holdLength` samples: a queue of those below 1
+    // (any other is 1) in rising order, by a monotonic deque.
+    struct Entry { float gain; juce::int64 index; };
     std::vector<Entry> queue;
-    int queueHead = 0, queueSize = 0, holdLength = 1;
-    long long sampleIndex = 0;
+    int queueMask = 0, queueHead = 0, queueSize = 0, holdLength = 1;
+    juce::int64 sampleIndex = 0;
 
-    // The mean of the held gain over the last delay + 1 samples, kept as the sum of
-    // what each lacks of 1, so that it returns to exactly 1.
-    std::vector<double> lack;
-    int lackAt = 0, lacking = 0;
-    double lackSum = 0.0;
+    // The mean of the held gain over the last `rampLength` samples, kept as the sum of what
+    // each lacks of 1 in whole units of 2^-24, so that the sum is exact: it never drifts, and
+    // is 0 again, the gain exactly 1, once nothing lacks.
+    std::vector<juce::int64> lack;
+    int lackAt = 0, rampLength = 1;
+    juce::int64 lackSum = 0;
+    double lackToGain = 0.0;
 
-    double gain = 1.0, releaseCoefficient = 0.0;
+    // What the gain lacks of 1. A double: the release moves it by a 4410th of what is left
+    // each sample, which a float would stop doing some 1e-4 short of its target.
+    double reduction = 0.0, releaseCoefficient = 0.0;
 };

@@ -6,6 +6,7 @@
 #include "app/PluginMessage.h"
 #include "device/FakeMidiPorts.h"
 #include "device/MidiManager.h"
+#include "sound/SignalMeasure.h"
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
 #include "sound/Sampler.h"
@@ -102,6 +103,7 @@ TEST (Instrument, EverythingAtOnceStaysWithinFullScale)
         const juce::AudioIODeviceCallbackContext context;
         float peak = 0.0f;
         const int blocks = 4 * AudioEngine::barLength / 512;
+        juce::AudioBuffer<float> take (2, blocks * 512);
 
         for (int block = 0; block < blocks; ++block)
         {
@@ -134,17 +136,22 @@ TEST (Instrument, EverythingAtOnceStaysWithinFullScale)
             }
 
             peak = juce::jmax (peak, out.getMagnitude (0, 512));
+
+            for (int c = 0; c < 2; ++c)
+                take.copyFrom (c, block * 512, out, c, 0, 512);
         }
 
-        return peak;
+        return std::pair (peak, SignalMeasure::truePeak (take));
     };
 
-    const auto before = play (false);
-    const auto after = play (true);
-    std::cout << "peak of everything at once: " << juce::Decibels::gainToDecibels (before) << " dBFS summed, "
-              << juce::Decibels::gainToDecibels (after) << " dBFS after the limiter" << std::endl;
+    const auto [before, truePeakBefore] = play (false);
+    const auto [after, truePeak] = play (true);
+    const auto db = [] (double gain) { return juce::Decibels::gainToDecibels (gain); };
+    std::cout << "peak of everything at once: " << db (before) << " dBFS (" << db (truePeakBefore) << " dBTP) summed, "
+              << db (after) << " dBFS (" << db (truePeak) << " dBTP) after the limiter" << std::endl;
 
     EXPECT_GT (before, 1.0f) << "the sources alone go beyond full scale here";
     EXPECT_LE (after, 1.0f);
+    EXPECT_LE (truePeak, OutputLimiter::ceilingGain()) << "not even between the samples";
     EXPECT_GT (after, 0.5f) << "and loud";
 }

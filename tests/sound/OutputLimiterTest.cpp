@@ -1,8 +1,11 @@
-// The output limiter: untouched below its ceiling, never beyond it whatever comes in,
-// and when it works, a steady gain rather than a bent wave or a pumping level.
+// The output limiter: untouched below its ceiling, never beyond it whatever comes in, not
+// even between the samples, and when it works, a steady gain rather than a bent wave or a
+// pumping level.
 
 #include "AllocationCounter.h"
+#include "SignalMeasure.h"
 #include "sound/OutputLimiter.h"
+#include "sound/TruePeakDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +83,20 @@ double residueDb (const juce::AudioBuffer<float>& buffer, double hz, int from, i
 //==============================================================================
 TEST (OutputLimiter, BelowTheCeilingTheOutputIsTheInputDelayedBitForBit)
 {
-    // Noise whose peaks reach just under the ceiling, also after a loud passage has been
-    // limited and released.
+    // Noise whose true peaks reach just under the ceiling (its samples' peaks lie lower),
+    // also after a loud passage has been limited and released.
     std::mt19937 random (7);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    const auto quiet = 0.999f * OutputLimiter::ceilingGain();
-    std::vector<float> input (3 * 44100);
+    juce::AudioBuffer<float> unitNoise (1, 3 * 44100);
+
+    for (int i = 0; i < unitNoise.getNumSamples(); ++i)
+        unitNoise.setSample (0, i, noise (random));
+
+    const auto quiet = 0.999f * OutputLimiter::ceilingGain() / (float) SignalMeasure::truePeak (unitNoise);
+    std::vector<float> input ((size_t) unitNoise.getNumSamples());
 
     for (size_t i = 0; i < input.size(); ++i)
-        input[i] = (i >= 10000 && i < 12000 ? 4.0f : quiet) * noise (random);
+        input[i] = (i >= 10000 && i < 12000 ? 4.0f : quiet) * unitNoise.getSample (0, (int) i);
 
     for (const auto blockSize : { 1, 64, 441, 4096 })
     {
@@ -157,6 +165,61 @@ TEST (OutputLimiter, NothingLeavesBeyondTheCeiling)
                         ++beyond;
 
             EXPECT_EQ (beyond, 0);
+        }
+    }
+}
+
+TEST (OutputLimiter, NothingLeavesBeyondTheCeilingBetweenTheSamplesEither)
+{
+    // The meter first: a tone at a quarter of the rate whose samples fall 45 degrees off
+    // its crests lies 3 dB above its samples.
+    const auto quarterRate = [] (double amplitude)
+    {
+        return [=] (int, int i) { return (float) (amplitude * std::sin (twoPi * (i + 0.5) / 4.0)); };
+    };
+
+    {
+        juce::AudioBuffer<float> tone (1, 4000);
+
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, quarterRate (0.5) (0, i));
+
+        ASSERT_NEAR (tone.getMagnitude (0, 4000), 0.5f * std::sqrt (0.5f), 1.0e-6f);
+        ASSERT_NEAR (juce::Decibels::gainToDecibels (SignalMeasure::truePeak (tone) / 0.5), 0.0, 0.1);
+    }
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> loudNoise (20000);
+
+    for (auto& v : loudNoise)
+        v = 16.0f * noise (random);
+
+    struct Case
+    {
+        const char* name;
+        Signal signal;
+    };
+
+    const Case cases[] = {
+        { "samples under the ceiling, crests 3 dB over", quarterRate (0.95 * std::sqrt (2.0) * OutputLimiter::ceilingGain()) },
+        { "a tone sweeping to 20 kHz at +12 dB",        [] (int c, int i) { return (float) (4.0 * std::sin (twoPi * 20000.0 * i * i / (2.0 * 20000 * rate) + c)); } },
+        { "bursts of 10 kHz at +6 dB",                  [] (int, int i) { return i % 3000 < 400 ? (float) (2.0 * std::sin (twoPi * 10000.0 * i / rate + 0.3)) : 0.0f; } },
+        { "noise at +24 dB",                            [&] (int c, int i) { return loudNoise[(size_t) (i + 7 * c) % loudNoise.size()]; } },
+        { "a square wave at +20 dB",                    [] (int, int i) { return (i / 50) % 2 == 0 ? 10.0f : -10.0f; } },
+        { "a low tone under clicks at +12 dB",          [] (int, int i) { return (float) (2.0 * std::sin (twoPi * 55.0 * i / rate) + (i % 1500 < 3 ? 2.0 : 0.0)); } },
+    };
+
+    for (auto& c : cases)
+    {
+        for (const auto blockSize : { 1, 100, 512 })
+        {
+            SCOPED_TRACE (std::string (c.name) + ", block size " + std::to_string (blockSize));
+            // The signal goes on past the buffer: the meter stops short of taking its end
+            // for a cut to silence.
+            const auto out = limit (c.signal, 20000, blockSize);
+            const auto truePeak = SignalMeasure::truePeak (out, 0, out.getNumSamples() - TruePeakDetector::numTaps);
+            EXPECT_LE (truePeak, OutputLimiter::ceilingGain());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "SignalMeasure.h"
 
 #include "Measure.h"
+#include "sound/TruePeakDetector.h"
 
 #include <cmath>
 
@@ -113,6 +114,40 @@ double SignalMeasure::loudness (const juce::AudioBuffer<float>& buffer, double s
     }
 
     return -0.691 + 10.0 * std::log10 (std::max (loudest / window, 1.0e-20));
+}
+
+double SignalMeasure::truePeak (const juce::AudioBuffer<float>& buffer, int start, int length, bool asPublished)
+{
+    constexpr auto taps = TruePeakDetector::numTaps;
+    constexpr auto lag = TruePeakDetector::lag;
+    const auto scale = asPublished ? 1.0 : TruePeakDetector::scale;
+    const auto end = length < 0 ? buffer.getNumSamples() : start + length;
+    double peak = 0.0;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const auto at = [&] (int i) { return i >= 0 && i < buffer.getNumSamples() ? (double) buffer.getSample (c, i) : 0.0; };
+
+        for (int i = start; i < end; ++i)
+            peak = std::max (peak, std::abs (at (i)));
+
+        // The points between samples j and j + 1, for every j whose stretch touches the
+        // range; phase p at sample i interpolates between samples i - lag and i - lag + 1.
+        for (int i = start - 1 + lag; i < end + lag; ++i)
+        {
+            for (const auto& phase : TruePeakDetector::standardFilter)
+            {
+                double point = 0.0;
+
+                for (int k = 0; k < taps; ++k)
+                    point += phase[k] * at (i - k);
+
+                peak = std::max (peak, std::abs (scale * point));
+            }
+        }
+    }
+
+    return peak;
 }
 
 std::vector<double> SignalMeasure::envelopeDb (const std::vector<double>& mono, int window, int hop)

@@ -31,6 +31,14 @@ public:
         plays on both). */
     static double loudness (const juce::AudioBuffer<float>&, double sampleRate);
 
+    /** True peak over all channels of samples [start, start + length) (length -1: to the
+        end of the buffer), 4x oversampled as ITU-R BS.1770-4 measures it, with its filter
+        scaled as the program's limiter scales it (TruePeakDetector: a constant reads as
+        itself) or, with `asPublished`, as the standard gives it: the largest magnitude
+        among the samples and the points between them, those between the range and its
+        neighbours included. Silence before and after the buffer. */
+    static double truePeak (const juce::AudioBuffer<float>&, int start = 0, int length = -1, bool asPublished = false);
+
     /** RMS in dB of the mono mix over each window of `window` samples, hop `hop`. */
     static std::vector<double> envelopeDb (const std::vector<double>& mono, int window, int hop);
 

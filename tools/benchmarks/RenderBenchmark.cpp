@@ -1,7 +1,8 @@
 // The program's two sound sources on the built sample set, rendered offline in 512-frame blocks
-// as the two players would ask for them: the engine (pads, cheer, both sine voices, its band
-// filters) and the loop sampler behind its filter source. One iteration renders one bar
-// (108544 frames, 2.46 s of audio) in steady state, after two bars of warm-up.
+// through the output stage as the audio device would ask for them: the engine (pads, cheer, both
+// sine voices, its band filters) and the loop sampler behind its filter source, summed and
+// limited. One iteration renders one bar (108544 frames, 2.46 s of audio) in steady state, after
+// two bars of warm-up.
 //
 // Cases:
 //   WorstCase          the sixteen pads repeating every 3392 samples (full pressure), four
@@ -30,6 +31,7 @@
 //   VornaRenderBenchmark [--benchmark_filter=...] [--benchmark_repetitions=...]
 
 #include "sound/AudioEngine.h"
+#include "sound/OutputStage.h"
 #include "sound/SampleSet.h"
 #include "sound/SampleVoice.h"
 #include "sound/Sampler.h"
@@ -212,7 +214,7 @@ private:
 };
 
 //==============================================================================
-/** The program's two sources wired as the main window wires them, on the built set. */
+/** The program's two sources wired to the output stage as the main window wires them, on the built set. */
 struct Sources
 {
     Sources()
@@ -221,8 +223,9 @@ struct Sources
         engine.setMuteFlag (&muted);
         sampler.setMuteFlag (&muted);
         engine.setSamplerFilter (&loopFilter);
-        engine.prepareToPlay (blockSize, rate);
-        loopFilter.prepareToPlay (blockSize, rate);
+        output.enginePlayer.setSource (&engine);
+        output.loopPlayer.setSource (&loopFilter);
+        output.prepare (rate, blockSize, 2);
 
         for (size_t i = 0; i < pads.size(); ++i)
             engine.pads[i] = &pads[i];
@@ -249,18 +252,15 @@ struct Sources
         pads[(size_t) i].yPos.store ((bank & 2) != 0 ? 80.0f : 20.0f, std::memory_order_relaxed);
     }
 
-    void render()
-    {
-        engine.getNextAudioBlock (juce::AudioSourceChannelInfo (engineOut));
-        loopFilter.getNextAudioBlock (juce::AudioSourceChannelInfo (loopOut));
-    }
+    void render() { output.render (out.getArrayOfWritePointers(), 2, blockSize); }
 
     MuteFlag muted { false };
     AudioEngine engine;
     Sampler& sampler;
     juce::IIRFilterAudioSource loopFilter; // owns the sampler
     std::array<PadValues, 16> pads;
-    juce::AudioBuffer<float> engineOut { 2, blockSize }, loopOut { 2, blockSize };
+    OutputStage output; // plays the two above
+    juce::AudioBuffer<float> out { 2, blockSize };
 };
 
 //==============================================================================
@@ -336,8 +336,7 @@ void renderBars (Sources& s, const Case& c, int bars, Tally* tally = nullptr)
         s.render();
     }
 
-    benchmark::DoNotOptimize (s.engineOut.getReadPointer (0));
-    benchmark::DoNotOptimize (s.loopOut.getReadPointer (0));
+    benchmark::DoNotOptimize (s.out.getReadPointer (0));
 }
 
 /** The untimed pass: two bars of warm-up, then one bar counted. */
