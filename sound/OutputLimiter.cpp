@@ -1,5 +1,6 @@
 #include "sound/OutputLimiter.h"
 
+#include "sound/SimdRegisters.h"
 #include "sound/TruePeakDetector.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@
 namespace
 {
 /** Units of the lack of gain per unit of gain (2^24, the precision of a float near 1). */
-constexpr double lackUnits = 16777216.0;
+constexpr float lackUnits = 16777216.0f;
 } // namespace
 
 void OutputLimiter::prepare (double sampleRate, int, int numChannels)
@@ -27,25 +28,26 @@ void OutputLimiter::prepare (double sampleRate, int, int numChannels)
     aim = ceiling * (1.0f - 1.0e-5f);
     releaseCoefficient = 1.0 - std::exp (-1.0 / (releaseSeconds * sampleRate));
 
-    lineLength = delay + chunkLength + TruePeakDetector::width;
+    lineLength = delay + linesHoldChunks * chunkLength + TruePeakDetector::width;
     lines.assign ((size_t) (numPrepared * lineLength), 0.0f);
     envelope.assign ((size_t) (chunkLength + TruePeakDetector::width), 0.0f);
     gains.assign ((size_t) chunkLength, 1.0f);
 
-    queue.assign ((size_t) juce::nextPowerOfTwo (holdLength), Entry { 1.0f, 0 });
-    queueMask = (int) queue.size() - 1;
-    lack.assign ((size_t) rampLength, 0);
-    lackToGain = 1.0 / (lackUnits * rampLength);
+    lacks.assign ((size_t) (chunkLength + TruePeakDetector::width), 0.0f);
+    hold.prepare (holdLength);
+    held.assign ((size_t) (rampLength + linesHoldChunks * chunkLength), 0.0f);
+    lackToGain = 1.0 / ((double) lackUnits * rampLength);
     reset();
 }
 
 void OutputLimiter::reset() noexcept
 {
     std::fill (lines.begin(), lines.end(), 0.0f);
-    std::fill (lack.begin(), lack.end(), 0);
-    queueHead = queueSize = lackAt = 0;
-    lackSum = 0;
-    sampleIndex = 0;
+    lineAt = 0;
+    hold.reset();
+    std::fill (held.begin(), held.end(), 0.0f);
+    heldAt = 0;
+    lackSum = 0.0;
     reduction = 0.0;
 }
 
@@ -77,13 +79,8 @@ void OutputLimiter::process (juce::AudioBuffer<float>& buffer, int startSample, 
 
 void OutputLimiter::processChunk (float* const* channels, int numChannels, int offset, int numSamples) noexcept
 {
-    // The true-peak filter reads the samples before the chunk as well as the chunk itself.
-    auto peak = takeIn (channels, numChannels, offset, numSamples);
-
-    for (int c = 0; c < numChannels; ++c)
-        peak = juce::jmax (peak, TruePeakDetector::samplePeak (line (c) + delay - TruePeakDetector::history,
-                                                               TruePeakDetector::history));
-
+    makeRoom (numChannels, numSamples);
+    const auto peak = takeIn (channels, numChannels, offset, numSamples);
     const auto belowCeiling = peak * TruePeakDetector::largestGain() <= ceiling;
 
     if (belowCeiling && isIdle())
@@ -92,46 +89,44 @@ void OutputLimiter::processChunk (float* const* channels, int numChannels, int o
         for (int c = 0; c < numChannels; ++c)
             std::memcpy (channels[c] + offset, line (c), sizeof (float) * (size_t) numSamples);
 
-        sampleIndex += numSamples;
-        advanceLines (numChannels, numSamples);
+        lineAt += numSamples;
         return;
     }
 
-    std::fill (envelope.begin(), envelope.end(), 0.0f);
+    // The detector works on whole groups: clear as far as it writes.
+    const auto groups = (numSamples + TruePeakDetector::width - 1) / TruePeakDetector::width;
+    std::fill_n (envelope.begin(), groups * TruePeakDetector::width, 0.0f);
 
     if (! belowCeiling)
         for (int c = 0; c < numChannels; ++c)
             TruePeakDetector::raise (line (c) + delay, numSamples, envelope.data());
 
-    for (int i = 0; i < numSamples; ++i)
-        gains[(size_t) i] = nextGain (envelope[(size_t) i] > ceiling ? aim / envelope[(size_t) i] : 1.0f);
+    followEnvelope (numSamples);
 
     for (int c = 0; c < numChannels; ++c)
-    {
-        auto* out = channels[c] + offset;
-        juce::FloatVectorOperations::multiply (out, line (c), gains.data(), numSamples);
-        juce::FloatVectorOperations::clip (out, out, -ceiling, ceiling, numSamples);
-    }
+        applyGains (line (c), channels[c] + offset, numSamples);
 
-    advanceLines (numChannels, numSamples);
+    lineAt += numSamples;
 }
 
 float OutputLimiter::takeIn (float* const* channels, int numChannels, int offset, int numSamples) noexcept
 {
+    // The peak takes in the samples before the chunk that the true-peak filter reads too.
+    constexpr auto history = TruePeakDetector::history;
     float peak = 0.0f;
 
     for (int c = 0; c < numChannels; ++c)
     {
         auto* in = line (c) + delay;
         std::memcpy (in, channels[c] + offset, sizeof (float) * (size_t) numSamples);
-        auto channelPeak = TruePeakDetector::samplePeak (in, numSamples);
+        auto channelPeak = TruePeakDetector::samplePeak (in - history, numSamples + history);
 
         if (! std::isfinite (channelPeak))
         {
             for (int i = 0; i < numSamples; ++i)
                 in[i] = std::isfinite (in[i]) ? in[i] : 0.0f;
 
-            channelPeak = TruePeakDetector::samplePeak (in, numSamples);
+            channelPeak = TruePeakDetector::samplePeak (in - history, numSamples + history);
         }
 
         peak = juce::jmax (peak, channelPeak);
@@ -140,80 +135,98 @@ float OutputLimiter::takeIn (float* const* channels, int numChannels, int offset
     return peak;
 }
 
-void OutputLimiter::advanceLines (int numChannels, int numSamples) noexcept
+void OutputLimiter::applyGains (const float* late, float* out, int numSamples) const noexcept
 {
+    // Four at a time, the rest one by one: the delayed sample times its gain, clipped to the
+    // ceiling. (Written as x < high ? x : high, which the processor's minimum computes.)
+    using Floats = SimdRegisters<4>::Floats;
+    const auto* g = gains.data();
+    const Floats high = Floats {} + ceiling, low = Floats {} - ceiling;
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        Floats x, gain;
+        std::memcpy (&x, late + i, sizeof x);
+        std::memcpy (&gain, g + i, sizeof gain);
+        x *= gain;
+        x = x < high ? x : high;
+        x = x > low ? x : low;
+        std::memcpy (out + i, &x, sizeof x);
+    }
+
+    for (; i < numSamples; ++i)
+        out[i] = juce::jlimit (-ceiling, ceiling, late[i] * g[i]);
+}
+
+void OutputLimiter::makeRoom (int numChannels, int numSamples) noexcept
+{
+    if (lineAt + delay + numSamples + TruePeakDetector::width <= lineLength)
+        return;
+
     for (int c = 0; c < numChannels; ++c)
-        std::memmove (line (c), line (c) + numSamples, sizeof (float) * (size_t) delay);
+    {
+        auto* front = lines.data() + (size_t) c * (size_t) lineLength;
+        std::memmove (front, front + lineAt, sizeof (float) * (size_t) delay);
+    }
+
+    lineAt = 0;
 }
 
 //==============================================================================
-bool OutputLimiter::isIdle() noexcept
+void OutputLimiter::followEnvelope (int numSamples) noexcept
 {
-    if (reduction != 0.0 || lackSum != 0)
-        return false;
+    // Four at a time (the buffers have room): lack = floor ((1 - aim / peak) * 2^24) + 1
+    // where the peak is above the ceiling, 0 elsewhere.
+    using Floats = SimdRegisters<4>::Floats;
+    using Ints = SimdRegisters<4>::Ints;
+    const Floats zero {};
 
-    // Gains below 1 that are still held keep the limiter at work.
-    if (queueSize > 0 && queue[(size_t) ((queueHead + queueSize - 1) & queueMask)].index > sampleIndex - holdLength)
-        return false;
-
-    queueSize = 0;
-    return true;
-}
-
-float OutputLimiter::nextGain (float required) noexcept
-{
-    const auto g = smoothedGain (heldGain (required));
-    ++sampleIndex;
-    return g;
-}
-
-float OutputLimiter::heldGain (float required) noexcept
-{
-    // The oldest entry leaves once it is older than the hold (one sample a call, so at most
-    // one); entries that can no longer be the smallest leave from the back. The queue then
-    // holds its gains in rising order, the smallest first.
-    if (queueSize > 0 && queue[(size_t) queueHead].index <= sampleIndex - holdLength)
+    for (int i = 0; i < numSamples; i += 4)
     {
-        queueHead = (queueHead + 1) & queueMask;
-        --queueSize;
+        Floats peak;
+        std::memcpy (&peak, envelope.data() + i, sizeof peak);
+        const auto above = peak > ceiling;
+        const auto divisor = above ? peak : zero + ceiling;
+        const auto units = __builtin_convertvector ((1.0f - aim / divisor) * lackUnits, Ints);
+        const auto lack = above ? __builtin_convertvector (units, Floats) + 1.0f : zero;
+        std::memcpy (lacks.data() + i, &lack, sizeof lack);
     }
 
-    if (required < 1.0f)
+    // The most of it that any sample of the hold asks for, averaged over the ramp: a held
+    // step becomes a ramp that is complete by the time the stretch that asked for it leaves
+    // the delay. As every lack is rounded up, the mean never lets through more than the
+    // held gains allow. (The lacks are whole numbers up to 2^24: their differences are
+    // exact in a float, and their sum in a double.)
+    if (heldAt + rampLength + numSamples > (int) held.size())
     {
-        while (queueSize > 0 && queue[(size_t) ((queueHead + queueSize - 1) & queueMask)].gain >= required)
-            --queueSize;
-
-        queue[(size_t) ((queueHead + queueSize) & queueMask)] = { required, sampleIndex };
-        ++queueSize;
+        std::memmove (held.data(), held.data() + heldAt, sizeof (float) * (size_t) rampLength);
+        heldAt = 0;
     }
 
-    return queueSize > 0 ? queue[(size_t) queueHead].gain : 1.0f;
-}
+    auto* line = held.data() + heldAt;
+    auto sum = lackSum;
+    auto r = reduction;
+    int i = 0;
 
-float OutputLimiter::smoothedGain (float held) noexcept
-{
-    // The mean over the ramp turns the held steps into ramps that are complete by the
-    // time the peak that asked for them leaves the delay. Each lack is rounded up, so the
-    // mean never lets through more than the held gains allow.
-    auto& slot = lack[(size_t) lackAt];
-    lackSum -= slot;
-    slot = held < 1.0f ? (juce::int64) ((1.0f - held) * lackUnits) + 1 : 0;
-    lackSum += slot;
+    hold.push (lacks.data(), numSamples, [&] (float heldLack)
+    {
+        line[rampLength + i] = heldLack;
+        sum += (double) (heldLack - line[i]);
+        const auto target = sum * lackToGain;
 
-    if (++lackAt == rampLength)
-        lackAt = 0;
+        // Down at once (the ramp is already smooth), up with the release: the release
+        // never falls below the target, so the larger of the two is the one that applies.
+        r = std::max (target, r + (target - r) * releaseCoefficient);
+        gains[(size_t) i++] = (float) (1.0 - r);
+    });
 
-    const auto target = (double) lackSum * lackToGain;
-
-    // Down at once (the ramp is already smooth), up with the release; never above the
-    // target. The last ten-thousandth (under 0.001 dB) is closed at once, so that the
-    // gain becomes exactly 1 again rather than approaching it for ever.
-    if (target >= reduction)
-        reduction = target;
-    else
-        reduction = (target == 0.0 && reduction < 1.0e-4) ? 0.0 : reduction + (target - reduction) * releaseCoefficient;
-
-    return (float) (1.0 - reduction);
+    // Once nothing lacks any more, the last ten-thousandth (under 0.001 dB) is closed at
+    // the end of the chunk, so that the gain becomes exactly 1 again rather than
+    // approaching it for ever.
+    lackSum = sum;
+    reduction = (sum == 0.0 && r < 1.0e-4) ? 0.0 : r;
+    heldAt += numSamples;
 }
 
 void OutputLimiter::clipToCeiling (float* samples, int numSamples) const noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound/SlidingMaximum.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -54,29 +56,34 @@ public:
 
 private:
     /** Samples taken through the delay at a time. */
-    static constexpr int chunkLength = 256;
+    static constexpr int chunkLength = 512;
 
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
 
-    /** Takes a chunk into the delay lines; returns the largest magnitude in it. */
+    /** Takes a chunk into the delay lines; returns the largest magnitude in it and in the
+        samples before it that the true-peak filter reads. */
     float takeIn (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
 
     /** True when no gain below 1 is held, ramped or released: the output is the delayed input. */
-    bool isIdle() noexcept;
+    bool isIdle() const noexcept { return reduction == 0.0 && lackSum == 0.0; }
 
-    /** The gain for the next sample, given the gain that sample's true peak requires. */
-    float nextGain (float required) noexcept;
-    float heldGain (float required) noexcept;
-    float smoothedGain (float held) noexcept;
+    /** Turns the chunk's true peaks into its gains: what each peak needs the gain to lack
+        of 1, held, ramped and released. */
+    void followEnvelope (int numSamples) noexcept;
 
-    /** Moves the last `delay` samples of each line to its front, ready for the next chunk. */
-    void advanceLines (int numChannels, int numSamples) noexcept;
+    /** Writes a channel's delayed samples times the chunk's gains, clipped to the ceiling. */
+    void applyGains (const float* late, float* out, int numSamples) const noexcept;
+
+    /** Makes room for a chunk of `numSamples` after the delayed samples of each line, moving
+        them back to the lines' fronts once the lines are full. */
+    void makeRoom (int numChannels, int numSamples) noexcept;
 
     /** Zeroes non-finite samples and clips the rest to the ceiling: for channels beyond
         those limited together. */
     void clipToCeiling (float* samples, int numSamples) const noexcept;
 
-    float* line (int channel) noexcept { return lines.data() + (size_t) channel * (size_t) lineLength; }
+    /** The delayed samples of a channel, followed by the chunk being taken in. */
+    float* line (int channel) noexcept { return lines.data() + (size_t) channel * (size_t) lineLength + lineAt; }
 
     int numPrepared = 0;
     int delay = 0;                      // look-ahead: the output is this many samples late
@@ -84,26 +91,29 @@ private:
     float aim = 1.0f;                   // a limited true peak is brought down to this, a hair below the
                                         // ceiling, for the float rounding on the way out
 
-    // One line per channel: the `delay` samples waiting to go out, then the chunk that
-    // has come in (with room for the true-peak filter to run over whole groups).
+    // One line per channel: from `lineAt`, the `delay` samples waiting to go out, then the
+    // chunk that has come in. Chunks move along the lines, which are several chunks long
+    // (with room for the true-peak filter to run over whole groups), so that the delayed
+    // samples are moved back to the front only now and then.
+    static constexpr int linesHoldChunks = 4;
     std::vector<float> lines;
-    int lineLength = 0;
+    int lineLength = 0, lineAt = 0;
     std::vector<float> envelope;        // the chunk's true peak, sample by sample
     std::vector<float> gains;           // the chunk's gain, sample by sample
 
-    // The smallest required gain of the last `holdLength` samples: a queue of those below 1
-    // (any other is 1) in rising order, by a monotonic deque.
-    struct Entry { float gain; juce::int64 index; };
-    std::vector<Entry> queue;
-    int queueMask = 0, queueHead = 0, queueSize = 0, holdLength = 1;
-    juce::int64 sampleIndex = 0;
+    // What each sample's true peak asks the gain to lack of 1, in whole units of 2^-24,
+    // rounded up (whole numbers, exact in a float), and the most any of the last
+    // `holdLength` samples asks for...
+    std::vector<float> lacks;
+    SlidingMaximum hold;
+    int holdLength = 1;
 
-    // The mean of the held gain over the last `rampLength` samples, kept as the sum of what
-    // each lacks of 1 in whole units of 2^-24, so that the sum is exact: it never drifts, and
-    // is 0 again, the gain exactly 1, once nothing lacks.
-    std::vector<juce::int64> lack;
-    int lackAt = 0, rampLength = 1;
-    juce::int64 lackSum = 0;
+    // ...kept for the `rampLength` samples before the chunk and for the chunk (moving along
+    // as the lines do), with their sum over the ramp. The sum of whole numbers is exact: it
+    // never drifts, and is 0 again, the gain exactly 1, once nothing lacks.
+    std::vector<float> held;
+    int heldAt = 0, rampLength = 1;
+    double lackSum = 0.0;
     double lackToGain = 0.0;
 
     // What the gain lacks of 1. A double: the release moves it by a 4410th of what is left

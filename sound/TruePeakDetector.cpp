@@ -1,5 +1,7 @@
 #include "sound/TruePeakDetector.h"
 
+#include "sound/SimdRegisters.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -7,28 +9,27 @@
 namespace
 {
 //==============================================================================
-// Four samples at a time in one SSE or NEON register, by the compiler's vector extension.
-using Floats = float __attribute__ ((vector_size (16)));
-using Bits = std::int32_t __attribute__ ((vector_size (16)));
-static_assert (sizeof (Floats) == TruePeakDetector::width * sizeof (float));
-
-Floats load (const float* p) noexcept
-{
-    Floats v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
-
-void store (float* p, Floats v) noexcept { std::memcpy (p, &v, sizeof v); }
-
 /** Magnitudes compare as floats and as the integers of their bits alike. */
 constexpr std::int32_t magnitudeBits = 0x7fffffff;
 constexpr std::int32_t infinityBits = 0x7f800000;
 
-Floats magnitude (Floats v) noexcept  { return (Floats) ((Bits) v & magnitudeBits); }
-Floats larger (Floats a, Floats b) noexcept { return a > b ? a : b; }
+/** A value repeated across the widest register a kernel uses, so that a kernel of any
+    width loads it whole from memory. */
+struct alignas (32) Broadcast
+{
+    float lanes[TruePeakDetector::width] {};
+};
 
-//==============================================================================
+constexpr Broadcast broadcast (double value)
+{
+    Broadcast b;
+
+    for (auto& lane : b.lanes)
+        lane = (float) value;
+
+    return b;
+}
+
 /** The filter folded in halves. Phase 3 is phase 0 reversed and phase 2 is phase 1
     reversed, so with s[k] = x[i - k] + x[i - 11 + k] and d[k] = x[i - k] - x[i - 11 + k]
     for k < 6, the larger magnitude of a mirrored pair is
@@ -40,22 +41,22 @@ Floats larger (Floats a, Floats b) noexcept { return a > b ? a : b; }
 struct FoldedFilter
 {
     static constexpr int halfLength = TruePeakDetector::numTaps / 2;
-    Floats even[2][halfLength] {}, odd[2][halfLength] {};
+    Broadcast even[2][halfLength] {}, odd[2][halfLength] {};
 };
 
 constexpr FoldedFilter fold()
 {
     constexpr auto& h = TruePeakDetector::standardFilter;
     constexpr auto last = TruePeakDetector::numTaps - 1;
-    constexpr auto scale = TruePeakDetector::scale / 2.0;
+    constexpr auto half = TruePeakDetector::scale / 2.0;
     FoldedFilter folded;
 
     for (int pair = 0; pair < 2; ++pair)
     {
         for (int k = 0; k < FoldedFilter::halfLength; ++k)
         {
-            folded.even[pair][k] = Floats {} + (float) (scale * (h[pair][k] + h[pair][last - k]));
-            folded.odd[pair][k] = Floats {} + (float) (scale * (h[pair][k] - h[pair][last - k]));
+            folded.even[pair][k] = broadcast (half * (h[pair][k] + h[pair][last - k]));
+            folded.odd[pair][k] = broadcast (half * (h[pair][k] - h[pair][last - k]));
         }
     }
 
@@ -92,6 +93,120 @@ constexpr float largestPhaseGain()
 
     return (float) largest * 1.0001f; // rounded up, whatever the float arithmetic makes of it
 }
+
+//==============================================================================
+/** The kernel, written once for registers of either width and inlined into a function
+    compiled for that width. It passes no register to a function of its own, as eight
+    floats would be passed differently with AVX and without. */
+template <int lanes>
+[[gnu::always_inline]] inline void raiseEnvelope (const float* x, int n, float* envelope) noexcept
+{
+    using Floats = typename SimdRegisters<lanes>::Floats;
+    using Bits = typename SimdRegisters<lanes>::Ints;
+    constexpr auto history = TruePeakDetector::history;
+    Floats newer, older, coefficient, even0, odd0, even1, odd1;
+
+    for (int i = 0; i < n; i += lanes)
+    {
+        #pragma GCC unroll 6
+        for (int k = 0; k < FoldedFilter::halfLength; ++k)
+        {
+            std::memcpy (&newer, x + i - k, sizeof newer);
+            std::memcpy (&older, x + i - history + k, sizeof older);
+            const auto sum = newer + older, difference = newer - older;
+            const auto first = k == 0;
+
+            std::memcpy (&coefficient, folded.even[0][k].lanes, sizeof coefficient);
+            even0 = first ? sum * coefficient : even0 + sum * coefficient;
+            std::memcpy (&coefficient, folded.odd[0][k].lanes, sizeof coefficient);
+            odd0 = first ? difference * coefficient : odd0 + difference * coefficient;
+            std::memcpy (&coefficient, folded.even[1][k].lanes, sizeof coefficient);
+            even1 = first ? sum * coefficient : even1 + sum * coefficient;
+            std::memcpy (&coefficient, folded.odd[1][k].lanes, sizeof coefficient);
+            odd1 = first ? difference * coefficient : odd1 + difference * coefficient;
+        }
+
+        // Magnitudes by clearing the sign bit. The last pair read is the stretch's own two
+        // samples, i - 5 and i - 6.
+        const auto samples = (Floats) ((Bits) newer & magnitudeBits) > (Floats) ((Bits) older & magnitudeBits)
+                                 ? (Floats) ((Bits) newer & magnitudeBits) : (Floats) ((Bits) older & magnitudeBits);
+        const auto pair0 = (Floats) ((Bits) even0 & magnitudeBits) + (Floats) ((Bits) odd0 & magnitudeBits);
+        const auto pair1 = (Floats) ((Bits) even1 & magnitudeBits) + (Floats) ((Bits) odd1 & magnitudeBits);
+        const auto points = pair0 > pair1 ? pair0 : pair1;
+        const auto peak = samples > points ? samples : points;
+
+        Floats raised;
+        std::memcpy (&raised, envelope + i, sizeof raised);
+        raised = raised > peak ? raised : peak;
+        std::memcpy (envelope + i, &raised, sizeof raised);
+    }
+}
+
+/** The largest magnitude among `n` samples, as the bits of a float. As integers, the bits of
+    magnitudes order as the magnitudes do, and those of infinity and NaN above them all, so
+    that a NaN is found rather than lost to a comparison. */
+template <int lanes>
+[[gnu::always_inline]] inline std::int32_t largestMagnitudeBits (const float* x, int n) noexcept
+{
+    using Ints = typename SimdRegisters<lanes>::Ints;
+    Ints peaks {}, bits;
+    int i = 0;
+
+    for (; i + lanes <= n; i += lanes)
+    {
+        std::memcpy (&bits, x + i, sizeof bits);
+        bits &= magnitudeBits;
+        peaks = peaks > bits ? peaks : bits;
+    }
+
+    std::int32_t peak = 0;
+
+    for (int lane = 0; lane < lanes; ++lane)
+        peak = peaks[lane] > peak ? peaks[lane] : peak;
+
+    for (; i < n; ++i)
+    {
+        std::int32_t one;
+        std::memcpy (&one, x + i, sizeof one);
+        peak = (one & magnitudeBits) > peak ? (one & magnitudeBits) : peak;
+    }
+
+    return peak;
+}
+
+/** The kernels, each compiled for the registers it uses. */
+struct Kernels
+{
+    void (*raise) (const float*, int, float*) noexcept;
+    std::int32_t (*peakBits) (const float*, int) noexcept;
+};
+
+void raiseFourAtATime (const float* x, int n, float* envelope) noexcept { raiseEnvelope<4> (x, n, envelope); }
+std::int32_t peakBitsFourAtATime (const float* x, int n) noexcept { return largestMagnitudeBits<4> (x, n); }
+
+#if defined (__x86_64__) || defined (__i386__)
+[[gnu::target ("avx2")]] void raiseEightAtATime (const float* x, int n, float* envelope) noexcept
+{
+    raiseEnvelope<8> (x, n, envelope);
+}
+
+[[gnu::target ("avx2")]] std::int32_t peakBitsEightAtATime (const float* x, int n) noexcept
+{
+    return largestMagnitudeBits<8> (x, n);
+}
+
+// Chosen once, as the program loads, before any other thread runs. Both widths do the
+// same arithmetic in the same order, lane by lane, so they give the same bits.
+const auto kernels = []
+{
+    __builtin_cpu_init();
+
+    return __builtin_cpu_supports ("avx2") ? Kernels { raiseEightAtATime, peakBitsEightAtATime }
+                                           : Kernels { raiseFourAtATime, peakBitsFourAtATime };
+}();
+#else
+const Kernels kernels { raiseFourAtATime, peakBitsFourAtATime };
+#endif
 } // namespace
 
 //==============================================================================
@@ -103,52 +218,12 @@ float TruePeakDetector::largestGain() noexcept
 
 void TruePeakDetector::raise (const float* x, int n, float* envelope) noexcept
 {
-    for (int i = 0; i < n; i += width)
-    {
-        Floats even0 {}, odd0 {}, even1 {}, odd1 {};
-
-        #pragma GCC unroll 6
-        for (int k = 0; k < FoldedFilter::halfLength; ++k)
-        {
-            const auto newer = load (x + i - k), older = load (x + i - history + k);
-            const auto sum = newer + older, difference = newer - older;
-            even0 += sum * folded.even[0][k];
-            odd0 += difference * folded.odd[0][k];
-            even1 += sum * folded.even[1][k];
-            odd1 += difference * folded.odd[1][k];
-        }
-
-        const auto samples = larger (magnitude (load (x + i - lag)), magnitude (load (x + i - lag + 1)));
-        const auto points = larger (magnitude (even0) + magnitude (odd0), magnitude (even1) + magnitude (odd1));
-        store (envelope + i, larger (load (envelope + i), larger (samples, points)));
-    }
+    kernels.raise (x, n, envelope);
 }
 
 float TruePeakDetector::samplePeak (const float* x, int n) noexcept
 {
-    // As integers, so that a NaN is larger than everything too rather than lost to a comparison.
-    Bits peaks {};
-    int i = 0;
-
-    for (; i + width <= n; i += width)
-    {
-        Bits bits;
-        std::memcpy (&bits, x + i, sizeof bits);
-        bits &= magnitudeBits;
-        peaks = peaks > bits ? peaks : bits;
-    }
-
-    std::int32_t peak = 0;
-
-    for (int lane = 0; lane < width; ++lane)
-        peak = peaks[lane] > peak ? peaks[lane] : peak;
-
-    for (; i < n; ++i)
-    {
-        std::int32_t bits;
-        std::memcpy (&bits, x + i, sizeof bits);
-        peak = (bits & magnitudeBits) > peak ? (bits & magnitudeBits) : peak;
-    }
+    const auto peak = kernels.peakBits (x, n);
 
     if (peak >= infinityBits)
         return std::numeric_limits<float>::infinity();

@@ -53,8 +53,8 @@ public:
     /** The points found for sample i lie between samples i - lag and i - lag + 1. */
     static constexpr int lag = numTaps / 2;
 
-    /** Blocks are processed this many samples at a time. */
-    static constexpr int width = 4;
+    /** The most samples the detector takes at a time. */
+    static constexpr int width = 8;
 
     /** The most the true peak can exceed the largest sample magnitude among the twelve
         samples around it: below the ceiling divided by this, no point can reach it. */
