@@ -141,14 +141,16 @@ TEST (Instrument, EverythingAtOnceStaysWithinFullScale)
                 take.copyFrom (c, block * 512, out, c, 0, 512);
         }
 
-        return std::pair (peak, SignalMeasure::truePeak (take));
+        return std::tuple (peak, SignalMeasure::truePeak (take), SignalMeasure::truePeak (take, 0, -1, true));
     };
 
-    const auto [before, truePeakBefore] = play (false);
-    const auto [after, truePeak] = play (true);
+    const auto [before, truePeakBefore, publishedBefore] = play (false);
+    const auto [after, truePeak, published] = play (true);
     const auto db = [] (double gain) { return juce::Decibels::gainToDecibels (gain); };
-    std::cout << "peak of everything at once: " << db (before) << " dBFS (" << db (truePeakBefore) << " dBTP) summed, "
-              << db (after) << " dBFS (" << db (truePeak) << " dBTP) after the limiter" << std::endl;
+    std::cout << "peak of everything at once: " << db (before) << " dBFS (" << db (truePeakBefore) << " dBTP, "
+              << db (publishedBefore) << " by the standard's filter as published) summed, "
+              << db (after) << " dBFS (" << db (truePeak) << " dBTP, " << db (published)
+              << " by the standard's filter as published) after the limiter" << std::endl;
 
     EXPECT_GT (before, 1.0f) << "the sources alone go beyond full scale here";
     EXPECT_LE (after, 1.0f);

@@ -3,6 +3,9 @@
 
 #include "render/RenderTestKit.h"
 
+#include "sound/OutputLimiter.h"
+#include "sound/SignalMeasure.h"
+
 #include "tools/render/PerformanceFile.h"
 #include "tools/render/RenderCommand.h"
 
@@ -147,6 +150,15 @@ TEST (RenderCommand, TheDemoGivesTheSameBytesOnEveryRunAndUnderLoad)
     juce::Range<float> levels[2];
     reader->readMaxLevels (0, reader->lengthInSamples, levels, 2);
     EXPECT_GT (levels[0].getLength(), 0.2f);
+
+    // Never beyond the output limiter's ceiling, not even between the samples.
+    juce::AudioBuffer<float> sound (2, (int) reader->lengthInSamples);
+    ASSERT_TRUE (reader->read (&sound, 0, sound.getNumSamples(), 0, true, true));
+    const auto truePeak = SignalMeasure::truePeak (sound);
+    std::cout << "the demo's true peak: " << juce::Decibels::gainToDecibels (truePeak) << " dBTP ("
+              << juce::Decibels::gainToDecibels (SignalMeasure::truePeak (sound, 0, -1, true)) << " dBTP by the standard's filter as published)"
+              << std::endl;
+    EXPECT_LE (truePeak, OutputLimiter::ceilingGain());
 
     // What was sent reads back as a good MIDI file.
     PerformanceFile sent;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <random>
@@ -270,6 +271,126 @@ TEST (OutputLimiter, GainFallsAheadOfAPeakAndComesBackSmoothly)
     EXPECT_GT (gains[(size_t) hitAt + 44100], 0.99f);     // a second later: all but back
     EXPECT_EQ (gains[(size_t) hitAt + 66150], 1.0f);      // and half a second on, exactly 1
     EXPECT_LE (out.getMagnitude (0, out.getNumSamples()), OutputLimiter::ceilingGain());
+}
+
+namespace
+{
+/** The limiter as it was first written, by the sample peak alone, in double: the reference
+    for the attack, hold and release that the true-peak limiter keeps. Mono; the gain after
+    each sample. */
+std::vector<double> gainsAsFirstWritten (const std::vector<float>& input)
+{
+    const auto delay = (int) std::lround (OutputLimiter::lookAheadSeconds * rate);
+    const auto holdLength = delay + 1 + (int) std::lround (OutputLimiter::holdSeconds * rate);
+    const auto release = 1.0 - std::exp (-1.0 / (OutputLimiter::releaseSeconds * rate));
+    const auto ceiling = (double) OutputLimiter::ceilingGain();
+
+    std::deque<std::pair<double, long>> held;  // rising required gains and their indices
+    std::vector<double> lack ((size_t) delay + 1, 0.0);
+    double lackSum = 0.0, gain = 1.0;
+    int lacking = 0;
+    std::vector<double> gains;
+
+    for (long i = 0; i < (long) input.size(); ++i)
+    {
+        const auto peak = std::abs ((double) input[(size_t) i]);
+        const auto required = peak > ceiling ? ceiling / peak : 1.0;
+
+        while (! held.empty() && held.front().second <= i - holdLength)
+            held.pop_front();
+
+        while (! held.empty() && held.back().first >= required)
+            held.pop_back();
+
+        held.emplace_back (required, i);
+
+        auto& slot = lack[(size_t) (i % (delay + 1))];
+        lacking -= slot > 0.0 ? 1 : 0;
+        lackSum -= slot;
+        slot = 1.0 - held.front().first;
+        lacking += slot > 0.0 ? 1 : 0;
+        lackSum += slot;
+        lackSum = lacking == 0 ? 0.0 : lackSum;
+
+        const auto target = 1.0 - lackSum / (delay + 1);
+
+        if (target <= gain)
+            gain = target;
+        else
+            gain = (target == 1.0 && gain > 1.0 - 1.0e-4) ? 1.0 : gain + (target - gain) * release;
+
+        gains.push_back (gain);
+    }
+
+    return gains;
+}
+} // namespace
+
+TEST (OutputLimiter, AttackHoldAndReleaseAreThoseOfTheLimiterFirstWritten)
+{
+    // Low sounds that swell in over a few milliseconds, whose true peaks are their samples'
+    // peaks: the gain follows the first limiter's to within half a percent at every sample,
+    // give or take 12 samples in time (its ramp is 11 samples shorter and a little steeper,
+    // so that the true-peak filter's reach goes out at the held gain).
+    const auto tone = [] (double hz, int i) { return std::sin (twoPi * hz * i / rate); };
+    const auto swell = [] (int i, int from, int to, double low, double high)
+    {
+        // `high` from `from` to `to`, `low` elsewhere, with 5 ms raised-cosine ramps.
+        const auto ramp = [] (int n) { return n <= 0 ? 0.0 : n >= 220 ? 1.0 : 0.5 - 0.5 * std::cos (twoPi * n / 440.0); };
+        return low + (high - low) * ramp (i - from) * (1.0 - ramp (i - to));
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<double (int)> signal;
+    };
+
+    const Case cases[] = {
+        { "a bass hit over a quiet tone",          [&] (int i) { return 0.3 * tone (220.0, i) + swell (i, 20000, 20400, 0.0, 3.0) * std::exp (-std::max (0, i - 20000) / 8000.0) * tone (55.0, i); } },
+        { "a loud low tone and back",              [&] (int i) { return swell (i, 10000, 30000, 0.3, 2.5) * tone (98.0, i); } },
+        { "two hits 15 ms apart",                  [&] (int i) { return (swell (i, 10000, 10400, 0.2, 3.0) + swell (i, 11060, 11460, 0.0, 2.8)) * tone (41.2, i); } },
+        { "a second hit while the first releases", [&] (int i) { return (swell (i, 10000, 11000, 0.2, 4.0) + swell (i, 16000, 17000, 0.0, 1.8)) * tone (82.4, i); } },
+        { "a quiet tone only",                     [&] (int i) { return 0.8 * tone (110.0, i); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> input (60000);
+
+        for (int i = 0; i < (int) input.size(); ++i)
+            input[(size_t) i] = (float) c.signal (i);
+
+        const auto expected = gainsAsFirstWritten (input);
+
+        OutputLimiter limiter;
+        limiter.prepare (rate, 1, 1);
+        std::vector<double> gains;
+
+        for (auto x : input)
+        {
+            float* channel[] = { &x };
+            limiter.process (channel, 1, 1);
+            gains.push_back (limiter.getCurrentGain());
+        }
+
+        int apart = 0;
+
+        for (int i = 12; i + 12 < (int) gains.size(); ++i)
+        {
+            auto nearest = 1.0;
+
+            for (int shift = -12; shift <= 12; ++shift)
+                nearest = std::min (nearest, std::abs (gains[(size_t) i] - expected[(size_t) (i + shift)]));
+
+            apart += nearest > 0.005 ? 1 : 0;
+        }
+
+        EXPECT_EQ (apart, 0);
+        EXPECT_NEAR (*std::min_element (gains.begin(), gains.end()), *std::min_element (expected.begin(), expected.end()), 1.0e-3);
+        EXPECT_NEAR (gains.back(), expected.back(), 1.0e-5) << "released alike";
+    }
 }
 
 TEST (OutputLimiter, ChannelsShareOneGain)
