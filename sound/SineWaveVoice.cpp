@@ -70,18 +70,25 @@ void SineWaveVoice::setLfoRate (double radiansPerSecond) noexcept
 //==============================================================================
 namespace
 {
-/** sin (phase), sin (phase + step), sin (phase + 2 step)... by the recurrence
+/** Two doubles side by side in one SSE or NEON register (the compiler's vector extension):
+    the tone in the first lane, the LFO in the second. */
+using Pair = double __attribute__ ((vector_size (16)));
+
+/** The sines of both phases, sample after sample, by the recurrence
     s[n + 1] = 2 cos (step) s[n] - s[n - 1]: one multiplication and one subtraction a
-    sample instead of a sine. Started afresh from the exact phase for every part of a
-    block, so its rounding error (a few ulps over a part) never builds up. */
-class SineRecurrence
+    sample for both instead of two sines. Started afresh from the exact phases for every
+    part of a block, so its rounding error (a few ulps over a part) never builds up. */
+class SinePair
 {
 public:
-    SineRecurrence (double phase, double step) noexcept
-        : current (std::sin (phase)), previous (std::sin (phase - step)), twoCos (2.0 * std::cos (step)) {}
+    SinePair (Pair phases, Pair steps) noexcept
+        : current { std::sin (phases[0]), std::sin (phases[1]) },
+          previous { std::sin (phases[0] - steps[0]), std::sin (phases[1] - steps[1]) },
+          twoCos { 2.0 * std::cos (steps[0]), 2.0 * std::cos (steps[1]) }
+    {}
 
-    /** The sine at the current phase; moves on by one step. */
-    double next() noexcept
+    /** The sines at the current phases; moves both on by one step. */
+    Pair next() noexcept
     {
         const auto value = current;
         current = twoCos * current - previous;
@@ -90,7 +97,7 @@ public:
     }
 
 private:
-    double current, previous, twoCos;
+    Pair current, previous, twoCos;
 };
 } // namespace
 
@@ -124,34 +131,45 @@ int SineWaveVoice::renderPart (float* out, int numSamples, double step, double l
 {
     // Each sample is sin (currentAngle) * level [* tailOff] * sin (lfoAngle) in double, as
     // if each sine were taken afresh; the phases themselves still grow by one addition a
-    // sample, so they stay exactly what that would give.
-    SineRecurrence tone (currentAngle, step), lfo (lfoAngle, lfoStep);
+    // sample, side by side, so they stay exactly what that would give.
+    Pair phases { currentAngle, lfoAngle };
+    const Pair steps { step, lfoStep };
+    SinePair sines (phases, steps);
+    auto written = numSamples;
+    auto finished = false;
 
     if (tailOff > 0.0)
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            out[i] = (float) (tone.next() * level * tailOff * lfo.next());
-            currentAngle += step;
-            lfoAngle += lfoStep;
+            const auto s = sines.next();
+            out[i] = (float) (s[0] * level * tailOff * s[1]);
+            phases += steps;
             tailOff *= tailOffFactor;
 
             if (tailOff <= tailOffEnd)
             {
-                finishNote();
-                return i + 1;
+                written = i + 1;
+                finished = true;
+                break;
             }
         }
-
-        return numSamples;
     }
-
-    for (int i = 0; i < numSamples; ++i)
+    else
     {
-        out[i] = (float) (tone.next() * level * lfo.next());
-        currentAngle += step;
-        lfoAngle += lfoStep;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto s = sines.next();
+            out[i] = (float) (s[0] * level * s[1]);
+            phases += steps;
+        }
     }
 
-    return numSamples;
+    currentAngle = phases[0];
+    lfoAngle = phases[1];
+
+    if (finished)
+        finishNote();
+
+    return written;
 }
