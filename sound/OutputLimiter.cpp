@@ -207,6 +207,7 @@ void OutputLimiter::followEnvelope (int numSamples) noexcept
     auto* line = held.data() + heldAt;
     auto sum = lackSum;
     auto r = reduction;
+    const auto keep = 1.0 - releaseCoefficient;
     int i = 0;
 
     hold.push (lacks.data(), numSamples, [&] (float heldLack)
@@ -217,7 +218,9 @@ void OutputLimiter::followEnvelope (int numSamples) noexcept
 
         // Down at once (the ramp is already smooth), up with the release: the release
         // never falls below the target, so the larger of the two is the one that applies.
-        r = std::max (target, r + (target - r) * releaseCoefficient);
+        // (The release as r (1 - c) + c target: three operations on r's path from sample
+        // to sample rather than four.)
+        r = std::max (target, r * keep + target * releaseCoefficient);
         gains[(size_t) i++] = (float) (1.0 - r);
     });
 

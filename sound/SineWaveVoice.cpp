@@ -134,12 +134,13 @@ int SineWaveVoice::renderPart (float* out, int numSamples, double step, double l
     // sample, side by side, so they stay exactly what that would give.
     Pair phases { currentAngle, lfoAngle };
     const Pair steps { step, lfoStep };
-    SinePair sines (phases, steps);
     auto written = numSamples;
     auto finished = false;
 
     if (tailOff > 0.0)
     {
+        SinePair sines (phases, steps);
+
         for (int i = 0; i < numSamples; ++i)
         {
             const auto s = sines.next();
@@ -157,9 +158,23 @@ int SineWaveVoice::renderPart (float* out, int numSamples, double step, double l
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
+        // Even and odd samples from two recurrences of twice the step, which the processor
+        // runs side by side rather than one after the other.
+        SinePair even (phases, steps + steps), odd (phases + steps, steps + steps);
+        int i = 0;
+
+        for (; i + 1 < numSamples; i += 2)
         {
-            const auto s = sines.next();
+            const auto s = even.next(), t = odd.next();
+            out[i] = (float) (s[0] * level * s[1]);
+            out[i + 1] = (float) (t[0] * level * t[1]);
+            phases += steps;
+            phases += steps;
+        }
+
+        if (i < numSamples)
+        {
+            const auto s = even.next();
             out[i] = (float) (s[0] * level * s[1]);
             phases += steps;
         }
