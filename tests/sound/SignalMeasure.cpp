@@ -131,9 +131,9 @@ double SignalMeasure::truePeak (const juce::AudioBuffer<float>& buffer, int star
         for (int i = start; i < end; ++i)
             peak = std::max (peak, std::abs (at (i)));
 
-        // The points between samples j and j + 1, for every j whose stretch touches the
-        // range; phase p at sample i interpolates between samples i - lag and i - lag + 1.
-        for (int i = start - 1 + lag; i < end + lag; ++i)
+        // The points between samples j and j + 1 for each j of the range; phase p at
+        // sample i interpolates between samples i - lag and i - lag + 1.
+        for (int i = start + lag; i < end + lag; ++i)
         {
             for (const auto& phase : TruePeakDetector::standardFilter)
             {

@@ -35,8 +35,8 @@ public:
         end of the buffer), 4x oversampled as ITU-R BS.1770-4 measures it, with its filter
         scaled as the program's limiter scales it (TruePeakDetector: a constant reads as
         itself) or, with `asPublished`, as the standard gives it: the largest magnitude
-        among the samples and the points between them, those between the range and its
-        neighbours included. Silence before and after the buffer. */
+        among the samples of the range and the points that follow each of them up to the
+        next sample (read from the buffer, silence after its end). */
     static double truePeak (const juce::AudioBuffer<float>&, int start = 0, int length = -1, bool asPublished = false);
 
     /** RMS in dB of the mono mix over each window of `window` samples, hop `hop`. */
