@@ -4,7 +4,7 @@
 #include "app/Instrument.h"
 #include "app/MenuBarObject.h"
 #include "app/PluginMessage.h"
-#include "device/FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"

@@ -1,7 +1,7 @@
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
 
-#include "FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "helpers/MessageLoop.h"
 #include "sound/AudioEngine.h"
 #include "sound/Sampler.h"

@@ -2,7 +2,7 @@
 
 #include "device/JuceMidiPorts.h"
 
-#include "FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "sound/AudioEngine.h"
 #include "sound/Sampler.h"
 

@@ -15,7 +15,7 @@
 
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
-#include "tests/device/FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,5 +1,5 @@
-#include "FixtureSampleSet.h"
-#include "SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "helpers/SoundRig.h"
 #include "sound/AudioEngine.h"
 #include "sound/SineWaveVoice.h"

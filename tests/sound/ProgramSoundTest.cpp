@@ -3,7 +3,7 @@
 // into repeat mode while the finger moves across the banks, a rotary tone, a cheer.
 // Set VORNA_RENDER_DIR to keep the takes as WAV files for listening and for sox.
 
-#include "SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 #include "helpers/SoundRig.h"
 #include "sound/OutputLimiter.h"
 #include "widgets/HorizontalSlider.h"

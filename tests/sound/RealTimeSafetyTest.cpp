@@ -8,7 +8,7 @@
 // tail-off ends.
 
 #include "AllocationCounter.h"
-#include "FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 #include "helpers/SoundRig.h"
 
 #include <gtest/gtest.h>

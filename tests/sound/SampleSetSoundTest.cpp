@@ -2,7 +2,7 @@
 // to silence, hits matched in loudness, drums that measure like recorded drums, a loop
 // that swings and joins its start, and every pitched sound on its note in D minor.
 
-#include "SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 #include "sound/SampleSet.h"
 
 #include "Biquad.h"

@@ -6,15 +6,15 @@
 
 #include "app/Instrument.h"
 #include "app/PluginMessage.h"
-#include "device/FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "device/MidiManager.h"
 #include "helpers/ComponentSnapshot.h"
 #include "helpers/MessageLoop.h"
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
 #include "surface/Pad.h"
-#include "sound/FixtureSampleSet.h"
-#include "sound/SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "surface/VornaGraph.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "device/ControllerMap.h"
 #include "helpers/ComponentSnapshot.h"
 #include "sound/AudioEngine.h"
-#include "sound/FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 #include "surface/EventDispatch.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"

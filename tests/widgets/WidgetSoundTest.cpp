@@ -3,8 +3,8 @@
 // tones, the long slider's loop gain.
 
 #include "helpers/SoundRig.h"
-#include "sound/FixtureSampleSet.h"
-#include "sound/SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "sound/SineWaveVoice.h"
 #include "widgets/LongSlider.h"
 #include "widgets/Rotary.h"
