@@ -3,8 +3,6 @@
 #include "device/JuceMidiPorts.h"
 
 #include "helpers/FakeMidiPorts.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +59,7 @@ protected:
     FakeMidiPorts ports;
     std::ostringstream console;
     Prompt prompt;
-    MidiManager manager { nullptr, [this] (bool connected) { prompt.setVisible (! connected); }, ports, console };
+    MidiManager manager { [this] (bool connected) { prompt.setVisible (! connected); }, ports, console };
 };
 
 const juce::String through ("Midi Through Port-0");
@@ -332,7 +330,7 @@ TEST_F (MidiManagerTest, DestructionReleasesTheOutputThenTheInput)
     ownPorts.inputs = { vorna };
     ownPorts.outputs = { vorna };
     {
-        MidiManager link (nullptr, nullptr, ownPorts, console);
+        MidiManager link (nullptr, ownPorts, console);
         link.timerCallback (0);
         ownPorts.clearRecords();
     }
@@ -385,30 +383,19 @@ TEST_F (MidiManagerTest, ThePresetReportIsAnsweredOnlyWhenExactAndAnOutputIsHeld
 }
 
 //==============================================================================
-/** The device link wired to a real engine and loop sampler, which load nothing from an empty folder. */
+/** The device link reading the levels of the pad sample engine and of the loop. */
 class MidiManagerLevelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (folder.getFile().createDirectory().wasOk());
-        engine = std::make_unique<AudioEngine> (folder.getFile());
-        sampler = std::make_unique<Sampler> (folder.getFile());
-        manager = std::make_unique<MidiManager> (engine.get(), nullptr, ports, console);
-        manager->sampler = sampler.get();
-    }
-
-    void TearDown() override
-    {
-        manager = nullptr;
-        folder.getFile().deleteRecursively();
+        manager = std::make_unique<MidiManager> (nullptr, ports, console);
+        manager->setLevels (&engine, &loop);
     }
 
     FakeMidiPorts ports;
     std::ostringstream console;
-    juce::TemporaryFile folder;
-    std::unique_ptr<AudioEngine> engine;
-    std::unique_ptr<Sampler> sampler;
+    SourceLevel engine, loop;
     std::unique_ptr<MidiManager> manager;
 };
 
@@ -432,9 +419,9 @@ TEST_F (MidiManagerLevelTest, SendsTheLouderSourceToAllEightControllers)
 
     for (const auto& c : cases)
     {
-        engine->level = c.e;
-        sampler->level = c.s;
-        sampler->playerGain = c.g;
+        engine.level = c.e;
+        loop.level = c.s;
+        loop.playerGain = c.g;
 
         ports.clearRecords();
         manager->timerCallback (1);
@@ -457,7 +444,7 @@ TEST_F (MidiManagerLevelTest, SendsTheLouderSourceToAllEightControllers)
 
 TEST_F (MidiManagerLevelTest, NothingIsSentUnlessBothPortsAreHeld)
 {
-    engine->level = 0.5f;
+    engine.level = 0.5f;
     const auto feedback = [this]
     {
         ports.clearRecords();

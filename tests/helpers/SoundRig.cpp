@@ -19,7 +19,7 @@ SoundRig::SoundRig (const juce::File& folder)
     for (size_t i = 0; i < pads.size(); ++i)
     {
         pads[i] = std::make_unique<Pad>();
-        engine.pads[i] = &pads[i]->getValues();
+        engine.setPadValues ((int) i, &pads[i]->getValues());
     }
 }
 

@@ -95,7 +95,7 @@ struct Performance
             {
                 loop.copyFrom (c, start, loopBlock, c, 0, n);
                 mix.copyFrom (c, start, engineBlock, c, 0, n);
-                mix.addFrom (c, start, loopBlock, c, 0, n, rig.sampler.playerGain.load());
+                mix.addFrom (c, start, loopBlock, c, 0, n, rig.sampler.getOutputLevel().playerGain.load());
             }
         }
     }

@@ -150,7 +150,7 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
             engine.clearBand();
 
         sources.muted = (step % 500) > 450;
-        levels += engine.level.load() + sources.sampler.level.load();
+        levels += engine.getOutputLevel().level.load() + sources.sampler.getOutputLevel().level.load();
         sources.sampler.setPlayerGain ((float) (step % 128) / 127.0f);
 
         if (step % 64 == 0)

@@ -225,7 +225,7 @@ struct Sources
         loopFilter.prepareToPlay (blockSize, rate);
 
         for (size_t i = 0; i < pads.size(); ++i)
-            engine.pads[i] = &pads[i];
+            engine.setPadValues ((int) i, &pads[i]);
     }
 
     /** Replaces every voice of both sample synthesisers with as many made by `make`. */
