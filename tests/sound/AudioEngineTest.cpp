@@ -62,7 +62,7 @@ struct EngineRig
     SoundRig sound;
     AudioEngine& engine = sound.engine;
     MuteFlag& muted = sound.muted;
-    std::array<std::unique_ptr<Pad>, 16>& pads = sound.pads;
+    std::array<PadValues, AudioEngine::numPads>& pads = sound.pads;
     int channels = 2;
     juce::AudioBuffer<float> take { 2, 0 };
 };
@@ -164,8 +164,8 @@ TEST (AudioEngine, PositionOnThePadChoosesTheBank)
 
     // A pad whose position the device never reported reads about 87.09 on both axes.
     EngineRig rig;
-    rig.pads[9]->setPressure (127.0f);
-    rig.pads[9]->setRepeat (true);
+    rig.pads[9].setPressure (127.0f);
+    rig.pads[9].setRepeat (true);
     rig.render (4096);
     ASSERT_EQ (SignalMeasure::nonZeroSamples (rig.take).size(), 1u);
     EXPECT_EQ (FixtureSampleSet::noteFromOnset (SignalMeasure::nonZeroSamples (rig.take)[0].value), 36 + 9 + 48);
