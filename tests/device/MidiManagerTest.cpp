@@ -104,19 +104,61 @@ TEST (JuceMidiPorts, OpensNothingOutsideTheLastListRead)
 
 TEST (JuceMidiPorts, ListsWhatJuceListsAndAsksJuceOnlyWhenThePortsChange)
 {
-    JuceMidiPorts system;
-
-    for (int tick = 0; tick < 20; ++tick)
+    /** The set of ports as the test sets it: its fingerprint and JUCE's lists, which it counts. */
+    struct FakeLists final : public JuceMidiPorts::Lists
     {
-        EXPECT_EQ (system.getInputNames().size(), juce::MidiInput::getAvailableDevices().size());
-        EXPECT_EQ (system.getOutputNames().size(), juce::MidiOutput::getAvailableDevices().size());
+        std::optional<juce::uint64> print;
+        juce::StringArray names;
+        int listings = 0;
+
+        std::optional<juce::uint64> fingerprint (Direction) override { return print; }
+
+        juce::Array<juce::MidiDeviceInfo> list (Direction direction) override
+        {
+            ++listings;
+            juce::Array<juce::MidiDeviceInfo> devices;
+
+            for (const auto& name : names)
+                devices.add ({ (direction == Direction::input ? "in " : "out ") + name, name });
+
+            return devices;
+        }
+    };
+
+    auto owned = std::make_unique<FakeLists>();
+    auto& lists = *owned;
+    JuceMidiPorts ports (std::move (owned));
+
+    const std::optional<juce::uint64> none;
+    const struct { std::optional<juce::uint64> print; juce::StringArray names; int listings; juce::StringArray seen; const char* what; } steps[] = {
+        { 7, { "A" }, 2, { "A" }, "the first list of each side" },
+        { 7, { "A", "B" }, 2, { "A" }, "the same fingerprint: the list read last" },
+        { 8, { "A", "B" }, 4, { "A", "B" }, "a new fingerprint: a fresh list" },
+        { 8, { "A", "B" }, 4, { "A", "B" }, "nothing changed" },
+        { none, { "B" }, 6, { "B" }, "no fingerprint: a fresh list" },
+        { none, { "C" }, 8, { "C" }, "still none: fresh again" },
+        { 8, { "A", "B" }, 10, { "A", "B" }, "a fingerprint again, though equal to one seen before" },
+        { 8, { "A", "B" }, 10, { "A", "B" }, "then kept" },
+    };
+
+    for (const auto& step : steps)
+    {
+        lists.print = step.print;
+        lists.names = step.names;
+
+        juce::StringArray in, out;
+
+        for (const auto& name : step.seen)
+        {
+            in.add ("in " + name);
+            out.add ("out " + name);
+        }
+
+        EXPECT_EQ (ports.getInputNames().joinIntoString (", ").toStdString(), in.joinIntoString (", ").toStdString()) << step.what;
+        EXPECT_EQ (ports.getOutputNames().joinIntoString (", ").toStdString(), out.joinIntoString (", ").toStdString()) << step.what;
+        EXPECT_EQ (lists.listings, step.listings) << step.what;
+        EXPECT_EQ (ports.getNumListings(), step.listings) << step.what;
     }
-
-    if (! juce::File ("/dev/snd/seq").exists())
-        GTEST_SKIP() << "no ALSA sequencer here: every list comes from JUCE, as it must";
-
-    // With a sequencer, a list of each side once, then none while nothing changes.
-    EXPECT_EQ (system.getNumListings(), 2);
 }
 
 //==============================================================================

@@ -1,6 +1,8 @@
 // Arbitrary bytes as one sample file: through the loader's header checks and, when
 // it accepts them, into a sampler sound and voice built as the engine builds them and one
-// block rendered from it. Nothing may crash, abort or hang.
+// block rendered from it. Nothing may crash, abort or hang, and the block rendered from a
+// file the loader accepted holds finite numbers only (float files with NaN or infinity in
+// them are damaged ones, which the loader must refuse).
 
 #include "sound/AudioEngine.h"
 #include "sound/SampleSet.h"
@@ -8,8 +10,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
 #include <streambuf>
 #include <unistd.h>
@@ -64,6 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, 1.0f), 0);
         synth.renderNextBlock (block, midi, 0, block.getNumSamples());
+
+        for (int c = 0; c < block.getNumChannels(); ++c)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                if (! std::isfinite (block.getSample (c, i)))
+                {
+                    std::cerr << "SampleLoaderFuzzer: the loader accepted a file that plays " << block.getSample (c, i)
+                              << " (channel " << c << ", sample " << i << ")" << std::endl;
+                    std::abort();
+                }
+            }
+        }
     }
 
     return 0;
