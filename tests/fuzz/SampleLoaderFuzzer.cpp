@@ -5,8 +5,8 @@
 // them are damaged ones, which the loader must refuse).
 
 #include "sound/AudioEngine.h"
-#include "sound/SampleSet.h"
 #include "sound/SampleVoice.h"
+#include "sound/WavHeaderGuard.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             return 0;
     }
 
-    if (auto reader = SampleSet::openSample (file, warnings))
+    if (auto reader = WavHeaderGuard::open (file, warnings))
     {
         constexpr int note = 60;
 
