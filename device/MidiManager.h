@@ -21,7 +21,7 @@
     Timer 0 is the port watch: whenever the number of input or output ports changes it
     opens the first port on each side whose name is the controller's, sends the preset
     command on the output, and on every tick reports whether both ports are held (the
-    main window shows the plug-in prompt while they are not). Timer 1 sends the output
+    Instrument shows the plug-in prompt while they are not). Timer 1 sends the output
     level while connected.
 
     Control event messages reach the listeners through a ControlEventBroadcaster: one

@@ -124,7 +124,7 @@ VornaGraph::VornaGraph (AudioEngine* engineToUse)
     vornaLogo = juce::ImageCache::getFromMemory (vorna_png, vorna_pngSize);
     orvandeLogo = juce::ImageCache::getFromMemory (orvande_png, orvande_pngSize);
 
-    // The main window then sizes the view to its content area.
+    // The Instrument then gives the view the surface's size.
     setSize (SurfaceLayout::width, 600);
 }
 

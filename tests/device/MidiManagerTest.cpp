@@ -48,7 +48,7 @@ protected:
 
     bool promptShown() const { return prompt.shown; }
 
-    /** What the main window does with the device link's report: the prompt shows while the
+    /** What the Instrument does with the device link's report: the prompt shows while the
         controller is missing. */
     struct Prompt
     {

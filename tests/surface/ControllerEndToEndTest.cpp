@@ -27,7 +27,7 @@ namespace
 {
 using juce::MidiMessage;
 
-/** The program's objects as the main window builds and wires them, on fake ports and the
+/** The program's objects as the window builds and wires them, on fake ports and the
     fixture set, with the engine rendered by hand as its player would. */
 struct Program
 {

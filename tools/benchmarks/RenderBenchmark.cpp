@@ -218,7 +218,7 @@ private:
 };
 
 //==============================================================================
-/** The program's two sources wired as the main window wires them, on the built set. */
+/** The program's two sources wired as the Instrument wires them, on the built set. */
 struct Sources
 {
     Sources()
