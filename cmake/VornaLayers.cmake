@@ -16,10 +16,17 @@
 # compiles every JUCE header with (vorna_juce_config).
 
 #===================================================================================================
-# Warnings for our own code only; JUCE's sources are compiled without them and its headers
-# are system headers to us.
+# Warnings for our own code only, JUCE's recommended set (-Wall -Wextra -Wpedantic -Wshadow
+# -Wsign-conversion and more); JUCE's sources are compiled without them and its headers are
+# system headers to us. VORNA_WERROR makes them errors, as CI's release build does.
+option(VORNA_WERROR "Treat warnings in the program's own code as errors" OFF)
+
 add_library(vorna_warnings INTERFACE)
-target_compile_options(vorna_warnings INTERFACE -Wall -Wextra)
+target_link_libraries(vorna_warnings INTERFACE juce::juce_recommended_warning_flags)
+
+if(VORNA_WERROR)
+    target_compile_options(vorna_warnings INTERFACE -Werror)
+endif()
 
 set(VORNA_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include-roots")
 

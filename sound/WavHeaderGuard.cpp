@@ -108,7 +108,7 @@ juce::String brokenFloatSamples (juce::AudioFormatReader& reader)
 class XmlHidingStream : public juce::FileInputStream
 {
 public:
-    explicit XmlHidingStream (const juce::File& file) : juce::FileInputStream (file) {}
+    explicit XmlHidingStream (const juce::File& wavFile) : juce::FileInputStream (wavFile) {}
 
     /** File offsets of the chunk ids to hide. */
     std::vector<juce::int64> hidden;
