@@ -92,8 +92,10 @@ target_compile_definitions(vorna_juce_config INTERFACE
 target_compile_features(vorna_juce_config INTERFACE cxx_std_17)
 target_link_libraries(vorna_juce_config INTERFACE juce::juce_recommended_config_flags)
 
-# vorna_juce_library(<library> <module>...): compiles the modules' sources into <library>, with
-# an include root that holds those modules only, and links what they need from the system.
+# vorna_juce_library(<library> <module>...): compiles the modules' sources into <library> and
+# links what they need from the system; what links it sees an include root that holds those
+# modules only. The sources themselves compile against JUCE's own folder, a path that is the
+# same in every build tree, so that ccache shares their objects between trees.
 function(vorna_juce_library library)
     set(folders)
     add_library(${library} STATIC)
@@ -101,6 +103,7 @@ function(vorna_juce_library library)
     foreach(module IN LISTS ARGN)
         get_target_property(base ${module} INTERFACE_JUCE_MODULE_PATH)
         list(APPEND folders "${base}/${module}")
+        target_include_directories(${library} SYSTEM PRIVATE "${base}")
 
         get_target_property(sources ${module} INTERFACE_SOURCES)
         target_sources(${library} PRIVATE ${sources})
@@ -112,7 +115,7 @@ function(vorna_juce_library library)
     endforeach()
 
     _vorna_include_root(root ${library} ${folders})
-    target_include_directories(${library} SYSTEM PUBLIC "${root}")
+    target_include_directories(${library} SYSTEM INTERFACE "${root}")
     target_link_libraries(${library} PUBLIC vorna_juce_config)
     set_target_properties(${library} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
@@ -120,8 +123,12 @@ endfunction()
 vorna_juce_library(vorna_juce_audio ${VORNA_JUCE_AUDIO_MODULES})
 
 vorna_juce_library(vorna_juce_gui ${VORNA_JUCE_GUI_MODULES})
-# Debian's JUCE reads PNG and JPEG images with the system's libraries.
-target_link_libraries(vorna_juce_gui PUBLIC vorna_juce_audio juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# Debian's JUCE reads PNG and JPEG images with the system's libraries. The GUI modules' own
+# sources take the modules below them from JUCE's folder too, not from vorna_juce_audio's root.
+target_link_libraries(vorna_juce_gui
+    PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    INTERFACE vorna_juce_audio
+    PRIVATE $<LINK_ONLY:vorna_juce_audio>)
 
 #===================================================================================================
 # vorna_layer(<library> FOLDERS <folder>... USES <library below>...): the library of a layer made
