@@ -4,7 +4,7 @@
 #include "render/RenderTestKit.h"
 
 #include "sound/OutputLimiter.h"
-#include "sound/SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 
 #include "tools/render/PerformanceFile.h"
 #include "tools/render/RenderCommand.h"

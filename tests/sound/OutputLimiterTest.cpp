@@ -3,7 +3,7 @@
 // pumping level.
 
 #include "AllocationCounter.h"
-#include "SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 #include "sound/OutputLimiter.h"
 #include "sound/TruePeakDetector.h"
 

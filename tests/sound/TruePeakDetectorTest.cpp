@@ -1,7 +1,7 @@
 // The limiter's true-peak detector against the tests' own meter, which works from the same
 // published coefficients but in double, tap by tap, without folding the filter.
 
-#include "SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 #include "sound/TruePeakDetector.h"
 
 #include <gtest/gtest.h>
