@@ -81,11 +81,8 @@ using Pair = double __attribute__ ((vector_size (16)));
 class SinePair
 {
 public:
-    SinePair (Pair phases, Pair steps) noexcept
-        : current { std::sin (phases[0]), std::sin (phases[1]) },
-          previous { std::sin (phases[0] - steps[0]), std::sin (phases[1] - steps[1]) },
-          twoCos { 2.0 * std::cos (steps[0]), 2.0 * std::cos (steps[1]) }
-    {}
+    SinePair (Pair first, Pair beforeFirst, Pair twiceCosineOfStep) noexcept
+        : current (first), previous (beforeFirst), twoCos (twiceCosineOfStep) {}
 
     /** The sines at the current phases; moves both on by one step. */
     Pair next() noexcept
@@ -98,6 +95,41 @@ public:
 
 private:
     Pair current, previous, twoCos;
+};
+
+/** The sines and cosines of both phases and both steps, once a part; the recurrences start
+    from them by the angle-sum formulas. */
+struct Angles
+{
+    Angles (Pair phases, Pair steps) noexcept
+    {
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            sine[lane] = std::sin (phases[lane]);
+            cosine[lane] = std::cos (phases[lane]);
+            stepSine[lane] = std::sin (steps[lane]);
+            stepCosine[lane] = std::cos (steps[lane]);
+        }
+    }
+
+    /** Sample by sample. */
+    SinePair everySample() const noexcept
+    {
+        return { sine, sine * stepCosine - cosine * stepSine, 2.0 * stepCosine };
+    }
+
+    /** The even samples, and the odd ones: twice the step each. */
+    SinePair evenSamples() const noexcept { return { sine, sine * doubleCosine() - cosine * doubleSine(), 2.0 * doubleCosine() }; }
+    SinePair oddSamples() const noexcept
+    {
+        return { sine * stepCosine + cosine * stepSine, sine * stepCosine - cosine * stepSine, 2.0 * doubleCosine() };
+    }
+
+private:
+    Pair doubleSine() const noexcept   { return 2.0 * stepSine * stepCosine; }
+    Pair doubleCosine() const noexcept { return 1.0 - 2.0 * stepSine * stepSine; }
+
+    Pair sine {}, cosine {}, stepSine {}, stepCosine {};
 };
 } // namespace
 
@@ -137,9 +169,11 @@ int SineWaveVoice::renderPart (float* out, int numSamples, double step, double l
     auto written = numSamples;
     auto finished = false;
 
+    const Angles angles (phases, steps);
+
     if (tailOff > 0.0)
     {
-        SinePair sines (phases, steps);
+        auto sines = angles.everySample();
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -160,7 +194,7 @@ int SineWaveVoice::renderPart (float* out, int numSamples, double step, double l
     {
         // Even and odd samples from two recurrences of twice the step, which the processor
         // runs side by side rather than one after the other.
-        SinePair even (phases, steps + steps), odd (phases + steps, steps + steps);
+        auto even = angles.evenSamples(), odd = angles.oddSamples();
         int i = 0;
 
         for (; i + 1 < numSamples; i += 2)

@@ -63,7 +63,7 @@ private:
     std::atomic<int> soundingNote { -1 };
 
     /** Samples rendered at a time, each part started from the exact phases. */
-    static constexpr int partLength = 256;
+    static constexpr int partLength = 512;
 
     void finishNote() noexcept;
 
