@@ -15,11 +15,12 @@
     While the signal's true peak stays at or below the ceiling, the gain is exactly 1
     and the output is the input delayed by getLatencySamples(), bit for bit; such a
     stretch costs a copy through the delay and a peak test. A peak above the ceiling is
-    met by a gain that has already glided down over the look-ahead (2 ms, less the
-    6 samples the true-peak filter needs to see ahead), holds for 20 ms, long enough
-    to take a low bass cycle whole rather than bend its wave, and returns to 1 with a
-    smooth 100 ms release; all channels share one gain, so the stereo image stays.
-    Samples that are not finite (NaN, infinity) count as 0.
+    met by a gain that has already glided down over most of the look-ahead (2 ms, less
+    the quarter millisecond that the true-peak filter reads around the peak, which goes
+    out at the held gain), holds for 20 ms, long enough to take a low bass cycle whole
+    rather than bend its wave, and returns to 1 with a smooth 100 ms release; all
+    channels share one gain, so the stereo image stays. Samples that are not finite
+    (NaN, infinity) count as 0.
 
     prepare() allocates; process() allocates nothing, takes no lock and prints
     nothing, so it runs on the audio thread.

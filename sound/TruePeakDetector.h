@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 //==============================================================================
 /**
     The true peak of a signal, 4x oversampled as ITU-R BS.1770-4 (Annex 2) measures it:
@@ -12,7 +10,8 @@
     The filter's outer phases have a gain of 1.0016 at low frequencies, so the standard
     reads a constant signal 0.014 dB above its level. Here the whole filter is scaled by
     the inverse of that gain: a constant (or a bass tone) reads exactly its level, and
-    everything else 0.014 dB below the standard's reading.
+    everything else 0.014 dB below the standard's own reading (the limiter's output,
+    held at -1 dBTP so measured, can read up to -0.986 dBTP by the filter as published).
 
     Used by the output limiter on the audio thread: allocates nothing, locks nothing.
 */
