@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/AudioEngine.h"
+#include "sound/BandFilterSource.h"
 #include "sound/MuteFlag.h"
 #include "sound/Sampler.h"
 #include "surface/Pad.h"
@@ -30,7 +31,7 @@ struct SoundRig
 
     MuteFlag muted { false };
     AudioEngine engine;
+    BandFilterSource samplerFilter;  // owns the sampler
     Sampler& sampler;
-    juce::IIRFilterAudioSource samplerFilter;  // owns the sampler
     std::array<std::unique_ptr<Pad>, 16> pads;
 };

@@ -30,6 +30,7 @@
 //   VornaRenderBenchmark [--benchmark_filter=...] [--benchmark_repetitions=...]
 
 #include "sound/AudioEngine.h"
+#include "sound/BandFilterSource.h"
 #include "sound/SampleSet.h"
 #include "sound/SampleVoice.h"
 #include "sound/Sampler.h"
@@ -216,7 +217,8 @@ private:
 struct Sources
 {
     Sources()
-        : engine (sampleSetFolder()), sampler (*new Sampler (sampleSetFolder())), loopFilter (&sampler, true)
+        : engine (sampleSetFolder()), loopFilter (std::make_unique<Sampler> (sampleSetFolder())),
+          sampler (static_cast<Sampler&> (loopFilter.getSource()))
     {
         engine.setMuteFlag (&muted);
         sampler.setMuteFlag (&muted);
@@ -257,8 +259,8 @@ struct Sources
 
     MuteFlag muted { false };
     AudioEngine engine;
+    BandFilterSource loopFilter; // owns the sampler
     Sampler& sampler;
-    juce::IIRFilterAudioSource loopFilter; // owns the sampler
     std::array<PadValues, 16> pads;
     juce::AudioBuffer<float> engineOut { 2, blockSize }, loopOut { 2, blockSize };
 };
