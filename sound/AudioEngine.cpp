@@ -113,7 +113,14 @@ void AudioEngine::loadSampleSet (const juce::File& folder)
 
 //==============================================================================
 void AudioEngine::setMuteFlag (const MuteFlag* flag) { muteFlag = flag; }
-void AudioEngine::setSamplerFilter (BandFilterSource* f) { samplerFilter = f; }
+void AudioEngine::setSamplerFilter (BandFilterSource* f)
+{
+    samplerFilter = f;
+
+    // The band is heard over the pads and the loop together: one level for the mix.
+    if (samplerFilter != nullptr)
+        BandFilter::shareLevel (band, samplerFilter->getBand());
+}
 
 void AudioEngine::prepareToPlay (int, double)
 {
@@ -233,12 +240,10 @@ void AudioEngine::setPitch (int rotary, double frequency)
 void AudioEngine::setBand (double centreFrequency, double q, double gainFactor)
 {
     const auto coefficients = makeBandPass (sampleRate, centreFrequency, q, gainFactor);
-    const auto levelGain = (float) bandLevelGain (coefficients, sampleRate);
-
-    band.setBand (coefficients, levelGain);
+    band.setBand (coefficients);
 
     if (samplerFilter != nullptr)
-        samplerFilter->getBand().setBand (coefficients, levelGain);
+        samplerFilter->getBand().setBand (coefficients);
 }
 
 void AudioEngine::clearBand()

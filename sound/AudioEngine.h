@@ -56,7 +56,7 @@ public:
 
     /** Sets the band, on both output channels and on the loop's filter source: it lifts
         `centreFrequency` (Hz, designed for the fixed rate) by the square of `gainFactor`,
-        `q` wide, and its level stage takes back the loudness that adds (bandLevelGain).
+        `q` wide, and its level stage takes back the loudness that adds.
         Switched on, it fades in; moved, it glides (BandFilter). */
     void setBand (double centreFrequency, double q, double gainFactor);
 

@@ -1,15 +1,27 @@
 #include "sound/BandFilter.h"
 
-#include <cmath>
+#include "sound/BeatGrid.h"
 
-void BandFilter::setBand (const juce::IIRCoefficients& coefficients, float levelGain) noexcept
+#include <cmath>
+#include <complex>
+
+BandFilter::BandFilter()
+    : heard (BeatGrid::sampleRate),
+      levelFollow (1.0 - std::exp (-1.0 / (levelSeconds * BeatGrid::sampleRate)))
 {
+}
+
+void BandFilter::setBand (const juce::IIRCoefficients& coefficients) noexcept
+{
+    // Worked out here, on the message thread: the audio thread only weighs them.
+    const auto octaves = octaveGains (coefficients, BeatGrid::sampleRate);
+
     const juce::SpinLock::ScopedLockType sl (lock);
 
     for (size_t k = 0; k < wish.coefficients.size(); ++k)
         wish.coefficients[k] = coefficients.coefficients[k];
 
-    wish.levelGain = juce::jmin (1.0, (double) levelGain);
+    wish.gains = octaves;
     wish.on = true;
     ++wish.serial;
     active.store (true, std::memory_order_relaxed);
@@ -39,10 +51,68 @@ juce::IIRCoefficients BandFilter::getCoefficients() const noexcept
     return juce::IIRCoefficients (c[0], c[1], c[2], 1.0, c[3], c[4]);
 }
 
-float BandFilter::getLevelGain() const noexcept
+//==============================================================================
+BandFilter::OctaveGains BandFilter::octaveGains (const juce::IIRCoefficients& band, double sampleRate) noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
-    return (float) wish.levelGain;
+    // Thirty-two points an octave: the narrowest band (Q 7.5) spans six of them.
+    constexpr int points = 32;
+    const auto* k = band.coefficients;
+    OctaveGains gains {};
+
+    for (int octave = 0; octave < OctaveSpectrum::numOctaves; ++octave)
+    {
+        const auto low = OctaveSpectrum::centre (octave) / juce::MathConstants<double>::sqrt2;
+        const auto high = juce::jmin (2.0 * low, 0.499 * sampleRate);
+        double sum = 0.0;
+
+        for (int i = 0; i < points; ++i)
+        {
+            const auto hz = low * std::pow (high / low, (i + 0.5) / points);
+            const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / sampleRate);
+            sum += std::norm (((double) k[0] + (double) k[1] * z + (double) k[2] * z * z)
+                              / (1.0 + (double) k[3] * z + (double) k[4] * z * z));
+        }
+
+        gains[(size_t) octave] = sum / points;
+    }
+
+    return gains;
+}
+
+void BandFilter::shareLevel (BandFilter& a, BandFilter& b) noexcept
+{
+    a.heardBySharer = &b.heard;
+    b.heardBySharer = &a.heard;
+}
+
+double BandFilter::levelAim() const noexcept
+{
+    return levelGain (gains, heard, heardBySharer);
+}
+
+double BandFilter::levelGain (const OctaveGains& gains, const OctaveSpectrum& content, const OctaveSpectrum* moreContent) noexcept
+{
+    double lifted = 0.0, total = 0.0;
+
+    for (int octave = 0; octave < OctaveSpectrum::numOctaves; ++octave)
+    {
+        const auto power = content.power (octave) + (moreContent != nullptr ? moreContent->power (octave) : 0.0);
+        const auto loudness = power * OctaveSpectrum::loudnessWeight (octave);
+        lifted += loudness * gains[(size_t) octave];
+        total += loudness;
+    }
+
+    // Before any sound, a spectrum with equal power in every octave (pink noise).
+    if (total <= 0.0)
+    {
+        for (auto g : gains)
+            lifted += g;
+
+        total = (double) gains.size();
+    }
+
+    const auto loudnessGain = lifted / total;
+    return std::isfinite (loudnessGain) && loudnessGain > 1.0 ? 1.0 / std::sqrt (loudnessGain) : 1.0;
 }
 
 //==============================================================================
@@ -81,22 +151,21 @@ void BandFilter::takeWish() noexcept
     }
 
     target = taken.coefficients;
-    gainTarget = taken.levelGain;
+    gains = taken.gains;
 
     if (silent)
     {
         // Nothing of an earlier band may sound again: the filter starts from rest.
-        clearState();
+        state.fill ({});
         current = target;
-        gain = gainTarget;
         glideLeft = 0;
+        gain = levelAim();
     }
     else
     {
         for (size_t k = 0; k < current.size(); ++k)
             coefficientStep[k] = (target[k] - current[k]) / glideSamples;
 
-        gainStep = (gainTarget - gain) / glideSamples;
         glideLeft = glideSamples;
     }
 
@@ -109,37 +178,30 @@ void BandFilter::startFade (double towards) noexcept
     mixStep = reached ? 0.0 : towards / fadeSamples;
 }
 
-void BandFilter::clearState() noexcept
-{
-    state.fill ({});
-}
-
 void BandFilter::process (float* const* channels, int numChannelsGiven, int numSamples) noexcept
 {
+    const auto numFiltered = juce::jmin (numChannelsGiven, numChannels);
+
+    // The level stage weighs the band against what it is given, so it listens even while
+    // the band is off.
+    heard.process (channels, numFiltered, numSamples);
     takeWish();
 
     if (mix == 0.0 && mixStep == 0.0)
         return;
 
-    const auto numFiltered = juce::jmin (numChannelsGiven, numChannels);
+    const auto aim = levelAim();
 
     for (int i = 0; i < numSamples; ++i)
     {
         if (glideLeft > 0)
         {
+            // The glide ends on the very coefficients given, free of rounding on the way.
             if (--glideLeft == 0)
-            {
-                // The glide ends on the very coefficients given, free of rounding on the way.
                 current = target;
-                gain = gainTarget;
-            }
             else
-            {
                 for (size_t k = 0; k < current.size(); ++k)
                     current[k] += coefficientStep[k];
-
-                gain += gainStep;
-            }
         }
 
         if (mixStep != 0.0)
@@ -149,6 +211,8 @@ void BandFilter::process (float* const* channels, int numChannelsGiven, int numS
             if (mix == 0.0 || mix == 1.0)
                 mixStep = 0.0;
         }
+
+        gain += (aim - gain) * levelFollow;
 
         for (int c = 0; c < numFiltered; ++c)
         {

@@ -14,10 +14,3 @@
     a1 = -2 cos(w), a2 = 1 - alpha / A, normalised by a0.
 */
 juce::IIRCoefficients makeBandPass (double sampleRate, double centreFrequency, double q, double gainFactor) noexcept;
-
-/** The gain of the level stage that follows the band: the inverse of the band's loudness
-    gain, so that the band colours the sound without making it louder. The loudness gain
-    is the band's power gain over pink noise (equal power in every octave), |H|^2
-    averaged over frequencies spaced evenly in pitch from 20 Hz to 20 kHz. A band that
-    cuts is not made up for: the gain is at most 1. */
-double bandLevelGain (const juce::IIRCoefficients& band, double sampleRate) noexcept;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 namespace
 {
@@ -102,6 +103,7 @@ TEST (Instrument, EverythingAtOnceStaysWithinFullScale)
         const juce::AudioIODeviceCallbackContext context;
         float peak = 0.0f;
         const int blocks = 4 * AudioEngine::barLength / 512;
+        juce::AudioBuffer<float> take (2, blocks * 512);
 
         for (int block = 0; block < blocks; ++block)
         {
@@ -134,13 +136,41 @@ TEST (Instrument, EverythingAtOnceStaysWithinFullScale)
             }
 
             peak = juce::jmax (peak, out.getMagnitude (0, 512));
+
+            for (int c = 0; c < 2; ++c)
+                take.copyFrom (c, block * 512, out, c, 0, 512);
         }
 
-        return peak;
+        return std::make_tuple (peak, take, output.getLatencySamples());
     };
 
-    const auto before = play (false);
-    const auto after = play (true);
+    const auto [before, summed, noLatency] = play (false);
+    const auto [after, limited, latency] = play (true);
+    juce::ignoreUnused (noLatency);
+
+    // The limiter's gain reduction in 1 ms windows: what it let through of the sum, which
+    // it hands on as late as its look-ahead.
+    std::vector<double> reduction;
+
+    for (int at = 0; at + 44 + latency <= summed.getNumSamples(); at += 44)
+    {
+        double in = 0.0, out = 0.0;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = at; i < at + 44; ++i)
+            {
+                in += juce::square ((double) summed.getSample (c, i));
+                out += juce::square ((double) limited.getSample (c, i + latency));
+            }
+
+        if (in > 44 * 1.0e-6)
+            reduction.push_back (-10.0 * std::log10 (out / in));
+    }
+
+    std::sort (reduction.begin(), reduction.end());
+    const auto median = reduction[reduction.size() / 2];
+    std::cout << "everything at once: limiter gain reduction median " << median << " dB" << std::endl;
+    EXPECT_LE (median, 3.0) << "the limiter keeps it within full scale without working hard";
     std::cout << "peak of everything at once: " << juce::Decibels::gainToDecibels (before) << " dBFS summed, "
               << juce::Decibels::gainToDecibels (after) << " dBFS after the limiter" << std::endl;
 

@@ -31,6 +31,12 @@ public:
         plays on both). */
     static double loudness (const juce::AudioBuffer<float>&, double sampleRate);
 
+    /** Integrated loudness in LUFS of samples [start, start + length), as EBU R128 measures
+        a programme: K-weighted (ITU-R BS.1770) mean square summed over the channels, in
+        400 ms blocks overlapping by three quarters, gated at -70 LUFS and then 10 LU below
+        the mean of the blocks above that. */
+    static double integratedLoudness (const juce::AudioBuffer<float>&, int start, int length, double sampleRate);
+
     /** RMS in dB of the mono mix over each window of `window` samples, hop `hop`. */
     static std::vector<double> envelopeDb (const std::vector<double>& mono, int window, int hop);
 
