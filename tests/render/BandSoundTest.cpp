@@ -3,7 +3,6 @@
 // without it, and the output limiter hardly working under a sweep.
 
 #include "render/RenderTestKit.h"
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "sound/BeatGrid.h"
 #include "sound/SignalMeasure.h"
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -24,8 +24,8 @@ using RenderTestKit::timeAtBeat;
 PerformanceScore music (double fromBeat, double toBeat)
 {
     PerformanceScore score;
-    score.padTouch (0, fromBeat, 8, 100, 30, 30);     // keys, quarters
-    score.padTouch (0, fromBeat + 0.25, 0, 30, 30, 70); // bass, eighths
+    score.padTouch (0, fromBeat, 8, 100, 30, 30);        // keys, quarters
+    score.padTouch (0, fromBeat + 0.25, 0, 30, 30, 70);  // bass, eighths
     score.padRelease (0, toBeat, 8);
     score.padRelease (0, toBeat, 0);
     return score;
