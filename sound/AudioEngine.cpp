@@ -132,6 +132,17 @@ void AudioEngine::prepareToPlay (int, double)
 
 void AudioEngine::releaseResources() {}
 
+void AudioEngine::setPadValues (int padIndex, const PadValues* values)
+{
+    if (juce::isPositiveAndBelow (padIndex, numPads))
+        pads[(size_t) padIndex] = values;
+}
+
+const PadValues* AudioEngine::getPadValues (int padIndex) const noexcept
+{
+    return juce::isPositiveAndBelow (padIndex, numPads) ? pads[(size_t) padIndex] : nullptr;
+}
+
 bool AudioEngine::isMuted() const noexcept
 {
     return muteFlag != nullptr && muteFlag->load (std::memory_order_relaxed);
@@ -208,7 +219,7 @@ void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 
     band.process (bandChannels.data(), numBandChannels, numSamples);
 
-    level.store (buffer.getMagnitude (start, numSamples), std::memory_order_relaxed);
+    outputLevel.level.store (buffer.getMagnitude (start, numSamples), std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -5,7 +5,7 @@
 #include "render/RenderTestKit.h"
 
 #include "sound/BeatGrid.h"
-#include "sound/SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 
 #include <gtest/gtest.h>
 
