@@ -6,6 +6,7 @@
 #include "app/PluginMessage.h"
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
+#include "sound/BandFilterSource.h"
 #include "sound/OutputStage.h"
 #include "sound/SampleSet.h"
 #include "sound/Sampler.h"
@@ -20,9 +21,10 @@ Instrument::Instrument (const juce::File& sampleSetFolder)
     output = std::make_unique<OutputStage>();
 
     // The loop, behind the filter source the sliders sweep, on the first player.
-    sampler = new Sampler (sampleSetFolder);
+    auto loop = std::make_unique<Sampler> (sampleSetFolder);
+    sampler = loop.get();
     sampler->setMuteFlag (&menuBarObject->muted);
-    samplerFilter = std::make_unique<juce::IIRFilterAudioSource> (sampler, true);
+    samplerFilter = std::make_unique<BandFilterSource> (std::move (loop));
     output->loopPlayer.setSource (samplerFilter.get());
     sampler->setPlayer (&output->loopPlayer);
 

@@ -8,6 +8,7 @@
 
 class AboutVornaDemo;
 class AudioEngine;
+class BandFilterSource;
 class MenuBarObject;
 class MidiManager;
 class MidiPorts;
@@ -76,7 +77,7 @@ private:
 
     // Declaration order matters: see the destructor.
     std::unique_ptr<MenuBarObject> menuBarObject;
-    std::unique_ptr<juce::IIRFilterAudioSource> samplerFilter;
+    std::unique_ptr<BandFilterSource> samplerFilter;
     Sampler* sampler = nullptr; // owned by samplerFilter
     std::unique_ptr<OutputStage> output;
     std::unique_ptr<AudioEngine> audioEngine;

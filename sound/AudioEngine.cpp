@@ -1,5 +1,6 @@
 #include "sound/AudioEngine.h"
 
+#include "sound/BandFilterSource.h"
 #include "sound/BandPass.h"
 #include "sound/SampleSet.h"
 #include "sound/SampleSound.h"
@@ -69,16 +70,9 @@ AudioEngine::AudioEngine (const juce::File& sampleSetFolder)
         sineSynth.addVoice (new SineWaveVoice());
 
     sineSynth.addSound (new SineWaveSound());
-
-    filters[0] = std::make_unique<juce::IIRFilter>();
-    filters[1] = std::make_unique<juce::IIRFilter>();
 }
 
-AudioEngine::~AudioEngine()
-{
-    filters[0] = nullptr;
-    filters[1] = nullptr;
-}
+AudioEngine::~AudioEngine() = default;
 
 void AudioEngine::loadSampleSet (const juce::File& folder)
 {
@@ -119,17 +113,21 @@ void AudioEngine::loadSampleSet (const juce::File& folder)
 
 //==============================================================================
 void AudioEngine::setMuteFlag (const MuteFlag* flag) { muteFlag = flag; }
-void AudioEngine::setSamplerFilter (juce::IIRFilterAudioSource* f) { samplerFilter = f; }
+void AudioEngine::setSamplerFilter (BandFilterSource* f)
+{
+    samplerFilter = f;
+
+    // The band is heard over the pads and the loop together: one level for the mix.
+    if (samplerFilter != nullptr)
+        BandFilter::shareLevel (band, samplerFilter->getBand());
+}
 
 void AudioEngine::prepareToPlay (int, double)
 {
     sampleSynth.setCurrentPlaybackSampleRate (sampleRate);
     sineSynth.setCurrentPlaybackSampleRate (sampleRate);
 
-    for (auto& filter : filters)
-        filter->makeInactive();
-
-    bandActive.store (false, std::memory_order_relaxed);
+    band.reset();
 }
 
 void AudioEngine::releaseResources() {}
@@ -213,8 +211,13 @@ void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     sampleSynth.renderNextBlock (buffer, noMidi, start, numSamples);
     sineSynth.renderNextBlock (buffer, noMidi, start, numSamples);
 
-    for (int channel = 0; channel < juce::jmin ((int) filters.size(), buffer.getNumChannels()); ++channel)
-        filters[(size_t) channel]->processSamples (buffer.getWritePointer (channel, start), numSamples);
+    std::array<float*, BandFilter::numChannels> bandChannels {};
+    const auto numBandChannels = juce::jmin (BandFilter::numChannels, buffer.getNumChannels());
+
+    for (int channel = 0; channel < numBandChannels; ++channel)
+        bandChannels[(size_t) channel] = buffer.getWritePointer (channel, start);
+
+    band.process (bandChannels.data(), numBandChannels, numSamples);
 
     outputLevel.level.store (buffer.getMagnitude (start, numSamples), std::memory_order_relaxed);
 }
@@ -248,23 +251,16 @@ void AudioEngine::setPitch (int rotary, double frequency)
 void AudioEngine::setBand (double centreFrequency, double q, double gainFactor)
 {
     const auto coefficients = makeBandPass (sampleRate, centreFrequency, q, gainFactor);
-
-    for (auto& filter : filters)
-        filter->setCoefficients (coefficients);
-
-    bandActive.store (true, std::memory_order_relaxed);
+    band.setBand (coefficients);
 
     if (samplerFilter != nullptr)
-        samplerFilter->setCoefficients (coefficients);
+        samplerFilter->getBand().setBand (coefficients);
 }
 
 void AudioEngine::clearBand()
 {
-    for (auto& filter : filters)
-        filter->makeInactive();
-
-    bandActive.store (false, std::memory_order_relaxed);
+    band.clear();
 
     if (samplerFilter != nullptr)
-        samplerFilter->makeInactive();
+        samplerFilter->getBand().clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/SourceLevel.h"
+#include "sound/BandFilter.h"
 #include "sound/BeatGrid.h"
 #include "sound/MuteFlag.h"
 #include "sound/PadValues.h"
@@ -11,19 +12,20 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 //==============================================================================
 /**
     The audio source that turns pads, buttons and rotaries into sound: a sample
     synthesiser (four pad banks and the cheer sound), a two-voice sine synthesiser,
-    two band-pass filters and the pad repeat clock.
+    the sliders' band over its two output channels and the pad repeat clock.
 
     The repeat clock counts the samples rendered while the sound is not muted. A pad
     in repeat mode is retriggered whenever that count is a multiple of its period, so
     every repeating pad and the drum loop of the Sampler, which counts the same
     samples, share one beat grid.
 */
+class BandFilterSource;
+
 class AudioEngine : public juce::AudioSource
 {
 public:
@@ -39,10 +41,10 @@ public:
     void setMuteFlag (const MuteFlag*);
 
     /** The filter source that wraps the loop, which the band follows. */
-    void setSamplerFilter (juce::IIRFilterAudioSource*);
+    void setSamplerFilter (BandFilterSource*);
 
     /** Tells both synthesisers the fixed rate of 44100 Hz, whatever the device runs at,
-        and makes both filters pass sound unchanged. */
+        and turns the band off at once. */
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo&) override;
@@ -53,19 +55,21 @@ public:
     /** Sets the frequency, in Hz, of the sine voice playing the note of rotary 0 or 1. */
     void setPitch (int rotary, double frequency);
 
-    /** Sets both band filters to lift `centreFrequency` (Hz, designed for the fixed rate)
-        by the square of `gainFactor`, `q` wide, and the loop's filter source with them. */
+    /** Sets the band, on both output channels and on the loop's filter source: it lifts
+        `centreFrequency` (Hz, designed for the fixed rate) by the square of `gainFactor`,
+        `q` wide, and its level stage takes back the loudness that adds.
+        Switched on, it fades in; moved, it glides (BandFilter). */
     void setBand (double centreFrequency, double q, double gainFactor);
 
-    /** Makes both band filters, and the loop's filter source, pass sound unchanged. */
+    /** Fades the band out, here and on the loop's filter source: the sound passes unchanged. */
     void clearBand();
 
-    /** True while the band filters are set; false at construction, after clearBand and
-        after a device (re)start. */
-    bool isBandActive() const noexcept { return bandActive.load (std::memory_order_relaxed); }
+    /** True while the band is set; false at construction, after clearBand and after a
+        device (re)start. */
+    bool isBandActive() const noexcept { return band.isActive(); }
 
-    /** The band filter of output channel 0 or 1, for inspection. */
-    const juce::IIRFilter& getFilter (int channel) const { return *filters[(size_t) channel]; }
+    /** The band over output channels 0 and 1, for inspection. */
+    const BandFilter& getBand() const noexcept { return band; }
 
     //==============================================================================
     /** The whole sound subsystem runs at this rate, whatever the device's. */
@@ -140,14 +144,11 @@ private:
     std::array<const PadValues*, numPads> pads {};
     SourceLevel outputLevel;
 
-    juce::IIRFilterAudioSource* samplerFilter = nullptr;
+    BandFilterSource* samplerFilter = nullptr;
     const MuteFlag* muteFlag = nullptr;
 
-    /** Filter 0 processes channel 0, filter 1 channel 1; further channels stay unfiltered. */
-    std::array<std::unique_ptr<juce::IIRFilter>, 2> filters;
-
-    /** Whether the filters are set: JUCE's filters do not say. */
-    std::atomic<bool> bandActive { false };
+    /** Channels 0 and 1 pass the band; further channels stay unfiltered. */
+    BandFilter band;
 
     std::atomic<juce::int64> sampleCount { 0 };
 

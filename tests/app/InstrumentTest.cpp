@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 namespace
 {
@@ -141,16 +142,42 @@ TEST (Instrument, EverythingAtOnceStaysWithinFullScale)
                 take.copyFrom (c, block * 512, out, c, 0, 512);
         }
 
-        return std::tuple (peak, SignalMeasure::truePeak (take), SignalMeasure::truePeak (take, 0, -1, true));
+        return std::make_tuple (peak, take, output.getLatencySamples());
     };
 
-    const auto [before, truePeakBefore, publishedBefore] = play (false);
-    const auto [after, truePeak, published] = play (true);
+    const auto [before, summed, noLatency] = play (false);
+    const auto [after, limited, latency] = play (true);
+    juce::ignoreUnused (noLatency);
+    const auto truePeak = SignalMeasure::truePeak (limited);
     const auto db = [] (double gain) { return juce::Decibels::gainToDecibels (gain); };
-    std::cout << "peak of everything at once: " << db (before) << " dBFS (" << db (truePeakBefore) << " dBTP, "
-              << db (publishedBefore) << " by the standard's filter as published) summed, "
-              << db (after) << " dBFS (" << db (truePeak) << " dBTP, " << db (published)
+    std::cout << "peak of everything at once: " << db (before) << " dBFS (" << db (SignalMeasure::truePeak (summed)) << " dBTP, "
+              << db (SignalMeasure::truePeak (summed, 0, -1, true)) << " by the standard's filter as published) summed, "
+              << db (after) << " dBFS (" << db (truePeak) << " dBTP, " << db (SignalMeasure::truePeak (limited, 0, -1, true))
               << " by the standard's filter as published) after the limiter" << std::endl;
+
+    // The limiter's gain reduction in 1 ms windows: what it let through of the sum, which
+    // it hands on as late as its look-ahead.
+    std::vector<double> reduction;
+
+    for (int at = 0; at + 44 + latency <= summed.getNumSamples(); at += 44)
+    {
+        double in = 0.0, out = 0.0;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = at; i < at + 44; ++i)
+            {
+                in += juce::square ((double) summed.getSample (c, i));
+                out += juce::square ((double) limited.getSample (c, i + latency));
+            }
+
+        if (in > 44 * 1.0e-6)
+            reduction.push_back (-10.0 * std::log10 (out / in));
+    }
+
+    std::sort (reduction.begin(), reduction.end());
+    const auto median = reduction[reduction.size() / 2];
+    std::cout << "everything at once: limiter gain reduction median " << median << " dB" << std::endl;
+    EXPECT_LE (median, 3.0) << "the limiter keeps it within full scale without working hard";
 
     EXPECT_GT (before, 1.0f) << "the sources alone go beyond full scale here";
     EXPECT_LE (after, 1.0f);

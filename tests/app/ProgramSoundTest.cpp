@@ -167,8 +167,9 @@ TEST (ProgramSound, ASliderHeldHardAndSweptLiftsItsBandOverLoopAndPads)
 {
     // Three bars of the loop with two pads repeating in different banks, once as they are
     // and once with horizontal slider Zero held at full pressure and swept from one end to
-    // the other: the band lifts its centre by 24 dB, so the summed sources go well past full
-    // scale, and the output limiter brings them back.
+    // the other: the band lifts its centre by 24 dB and its level stage takes back the
+    // loudness that adds, so the summed sources stay about as loud as without it, within
+    // full scale, and the output limiter passes them.
     const auto perform = [] (bool withSlider)
     {
         auto p = std::make_unique<Performance>();
@@ -208,6 +209,10 @@ TEST (ProgramSound, ASliderHeldHardAndSweptLiftsItsBandOverLoopAndPads)
               << "full pressure and swept " << sweptPeak << " (" << db (sweptPeak) << " dBFS); after the output limiter "
               << limitedPeak << " (" << db (limitedPeak) << " dBFS)" << std::endl;
 
-    EXPECT_GT (sweptPeak, 1.5f * plainPeak) << "the band lifts what it passes";
+    auto change = swept->mix;
+    change.addFrom (0, 0, plain->mix, 0, 0, 3 * bar, -1.0f);
+    EXPECT_GT (change.getRMSLevel (0, 0, 3 * bar), 0.5f * plain->mix.getRMSLevel (0, 0, 3 * bar))
+        << "the band changes what it passes";
+    EXPECT_LT (sweptPeak, 1.0f) << "without driving the sum past full scale";
     EXPECT_LE (limitedPeak, 1.0f);
 }

@@ -150,6 +150,55 @@ double SignalMeasure::truePeak (const juce::AudioBuffer<float>& buffer, int star
     return peak;
 }
 
+double SignalMeasure::integratedLoudness (const juce::AudioBuffer<float>& buffer, int start, int length, double sampleRate)
+{
+    std::vector<double> power ((size_t) length, 0.0);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto shelf = headShelf (sampleRate);
+        auto cut = lowCut (sampleRate);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto k = cut.process (shelf.process (buffer.getSample (c, start + i)));
+            power[(size_t) i] += k * k;
+        }
+    }
+
+    const auto block = (int) std::lround (0.4 * sampleRate), hop = block / 4;
+    const auto lufs = [] (double meanSquare) { return -0.691 + 10.0 * std::log10 (std::max (meanSquare, 1.0e-20)); };
+    std::vector<double> blocks;
+
+    for (int from = 0; from + block <= length; from += hop)
+    {
+        double sum = 0.0;
+
+        for (int i = from; i < from + block; ++i)
+            sum += power[(size_t) i];
+
+        if (lufs (sum / block) > -70.0)
+            blocks.push_back (sum / block);
+    }
+
+    const auto meanAbove = [&] (double gate)
+    {
+        double sum = 0.0;
+        int n = 0;
+
+        for (auto b : blocks)
+            if (lufs (b) > gate)
+            {
+                sum += b;
+                ++n;
+            }
+
+        return n == 0 ? 0.0 : sum / n;
+    };
+
+    return lufs (meanAbove (lufs (meanAbove (-70.0)) - 10.0));
+}
+
 std::vector<double> SignalMeasure::envelopeDb (const std::vector<double>& mono, int window, int hop)
 {
     std::vector<double> env;

@@ -39,6 +39,12 @@ public:
         next sample (read from the buffer, silence after its end). */
     static double truePeak (const juce::AudioBuffer<float>&, int start = 0, int length = -1, bool asPublished = false);
 
+    /** Integrated loudness in LUFS of samples [start, start + length), as EBU R128 measures
+        a programme: K-weighted (ITU-R BS.1770) mean square summed over the channels, in
+        400 ms blocks overlapping by three quarters, gated at -70 LUFS and then 10 LU below
+        the mean of the blocks above that. */
+    static double integratedLoudness (const juce::AudioBuffer<float>&, int start, int length, double sampleRate);
+
     /** RMS in dB of the mono mix over each window of `window` samples, hop `hop`. */
     static std::vector<double> envelopeDb (const std::vector<double>& mono, int window, int hop);
 

@@ -2,11 +2,11 @@
 
 namespace
 {
-Sampler& newSampler (const juce::File& folder) { return *new Sampler (folder); }
+std::unique_ptr<juce::AudioSource> newSampler (const juce::File& folder) { return std::make_unique<Sampler> (folder); }
 } // namespace
 
 SoundRig::SoundRig (const juce::File& folder)
-    : engine (folder), sampler (newSampler (folder)), samplerFilter (&sampler, true)
+    : engine (folder), samplerFilter (newSampler (folder)), sampler (static_cast<Sampler&> (samplerFilter.getSource()))
 {
     engine.setMuteFlag (&muted);
     sampler.setMuteFlag (&muted);

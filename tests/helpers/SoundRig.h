@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/AudioEngine.h"
+#include "sound/BandFilterSource.h"
 #include "sound/MuteFlag.h"
 #include "sound/PadValues.h"
 #include "sound/Sampler.h"
@@ -30,7 +31,7 @@ struct SoundRig
 
     MuteFlag muted { false };
     AudioEngine engine;
+    BandFilterSource samplerFilter;  // owns the sampler
     Sampler& sampler;
-    juce::IIRFilterAudioSource samplerFilter;  // owns the sampler
     std::array<PadValues, AudioEngine::numPads> pads;
 };

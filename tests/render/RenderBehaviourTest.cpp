@@ -374,14 +374,18 @@ TEST (RenderBehaviour, ASliderSweepMovesTheSpectralPeak)
         const auto start = RenderTime::sampleAt (RenderTestKit::timeAtBeat (changeBeats[i] + 0.25));
         constexpr int length = 32768;
 
-        // The lift of the band over the plain loop, in 48 steps an octave.
+        // The lift of the band over the plain loop, in 48 steps an octave. The band's level
+        // stage lowers the whole spectrum by as much as the band adds to its loudness: the
+        // centre's lift is told against the lift of the spectrum at large (the median).
         const auto filtered = windowed (out.audio, start, length);
         const auto plain = windowed (loop, start, length);
         double peak = 0.0, peakLift = 0.0;
+        std::vector<double> lifts;
 
         for (double f = 300.0; f < 9000.0; f *= std::pow (2.0, 1.0 / 48.0))
         {
             const auto lift = power (filtered, f) / std::max (power (plain, f), 1.0e-30);
+            lifts.push_back (lift);
 
             if (lift > peakLift)
             {
@@ -390,8 +394,11 @@ TEST (RenderBehaviour, ASliderSweepMovesTheSpectralPeak)
             }
         }
 
+        std::nth_element (lifts.begin(), lifts.begin() + (long) lifts.size() / 2, lifts.end());
+        const auto medianLift = lifts[lifts.size() / 2];
+
         EXPECT_NEAR (peak / centre, 1.0, 0.03) << "location " << locations[i] << ": peak at " << peak << " Hz";
-        EXPECT_GT (peakLift, 100.0) << "the band lifts its centre by about 24 dB";
+        EXPECT_GT (peakLift / medianLift, 100.0) << "the band lifts its centre by about 24 dB";
         EXPECT_GT (peak, lastPeak);
         lastPeak = peak;
     }

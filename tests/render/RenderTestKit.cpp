@@ -25,15 +25,43 @@ ScratchFolder::~ScratchFolder()
     folder.deleteRecursively();
 }
 
-Outputs render (const PerformanceScore& score, double endBeat, const Request& request)
+ScaledSampleSet::ScaledSampleSet (float gain)
+    : folder (scratch.folder.getChildFile ("audio"))
+{
+    const auto built = sampleSet();
+    juce::WavAudioFormat format;
+
+    for (const auto& file : built.findChildFiles (juce::File::findFiles, true, "*.wav"))
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+        jassert (reader != nullptr);
+        juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+        samples.applyGain (gain);
+
+        const auto copy = folder.getChildFile (file.getRelativePathFrom (built));
+        copy.getParentDirectory().createDirectory();
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            copy.createOutputStream().release(), reader->sampleRate, reader->numChannels, 32, {}, 0));
+        jassert (writer != nullptr);
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    }
+}
+
+Outputs render (const PerformanceScore& score, double endBeat, const Request& request, const juce::File& samples)
 {
     ScratchFolder scratch;
     const auto input = scratch.folder.getChildFile ("performance.mid");
+    score.writeTo (input, endBeat);
+    return render (input, request, samples);
+}
+
+Outputs render (const juce::File& input, const Request& request, const juce::File& samples)
+{
+    ScratchFolder scratch;
     const auto wav = scratch.folder.getChildFile ("out.wav");
     const auto midi = scratch.folder.getChildFile ("out.mid");
     const auto pictures = scratch.folder.getChildFile ("pictures");
-
-    score.writeTo (input, endBeat);
 
     auto times = [] (const std::vector<double>& seconds)
     {
@@ -46,7 +74,7 @@ Outputs render (const PerformanceScore& score, double endBeat, const Request& re
     };
 
     juce::StringArray args { input.getFullPathName(), "--wav", wav.getFullPathName(),
-                             "--samples", sampleSet().getFullPathName() };
+                             "--samples", samples.getFullPathName() };
 
     if (! request.muteAt.empty())
         args.addArray ({ "--mute-at", times (request.muteAt) });

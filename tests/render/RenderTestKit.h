@@ -33,17 +33,31 @@ namespace RenderTestKit
         std::map<juce::int64, juce::Image> pictures;  // by millisecond
     };
 
-    /** Renders `score`, which ends at `endBeat`. */
-    Outputs render (const PerformanceScore& score, double endBeat, const Request& request = {});
-
-    /** The sample set the renders use. */
+    /** The built sample set, which the renders use unless told otherwise. */
     juce::File sampleSet();
+
+    /** Renders `score`, which ends at `endBeat`, on the sample set in `samples`. */
+    Outputs render (const PerformanceScore& score, double endBeat, const Request& request = {},
+                    const juce::File& samples = sampleSet());
+
+    /** Renders the performance in the MIDI file `performance`. */
+    Outputs render (const juce::File& performance, const Request& request = {}, const juce::File& samples = sampleSet());
 
     /** A fresh empty folder under the system's temporary folder, deleted with the object. */
     struct ScratchFolder
     {
         ScratchFolder();
         ~ScratchFolder();
+        juce::File folder;
+    };
+
+    /** A copy of the built sample set with every sample scaled by `gain`, as 32-bit float
+        files: what the program plays on it is what it plays on the built set, scaled, up
+        to the output limiter. Deleted with the object. */
+    struct ScaledSampleSet
+    {
+        explicit ScaledSampleSet (float gain);
+        ScratchFolder scratch;
         juce::File folder;
     };
 

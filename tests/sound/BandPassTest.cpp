@@ -72,48 +72,69 @@ TEST (AudioEngineBand, SetsBothChannelsAndTheLoopThenClearsThemAll)
 {
     FixtureSampleSet fixture;
 
-    // The fixture loop starts with one frame of 1.0: the loop's first block is its filter's
-    // impulse response, scaled by the voice's first attack step.
-    auto firstLoopBlock = [&] (const std::function<void (AudioEngine&)>& change)
+    // The fixture loop is one frame of 1.0: each start of the loop is its filter's impulse
+    // response, scaled by the voice's first attack step. The first block hears the start
+    // while the band fades in; once its ring has died away, the count moves on to the next
+    // bar line, and the last block hears the next start through the whole band.
+    struct Blocks
+    {
+        juce::AudioBuffer<float> first { 2, 256 }, atTheBar { 2, 256 };
+        bool bandActive = false;
+    };
+
+    auto loopBlocks = [&] (const std::function<void (AudioEngine&)>& change)
     {
         SoundRig rig (fixture.getFolder());
         change (rig.engine);
-        juce::AudioBuffer<float> engineOut (2, 256), loopOut (2, 256);
-        rig.renderBlock (engineOut, loopOut, 256);
-        return std::make_pair (loopOut, rig.engine.isBandActive());
+        Blocks blocks;
+        blocks.bandActive = rig.engine.isBandActive();
+        juce::AudioBuffer<float> engineOut (2, 4096), loopOut (2, 4096);
+        rig.renderBlock (engineOut, blocks.first, 256);
+        rig.renderBlock (engineOut, loopOut, 4096);
+        rig.sampler.skipSamplesTo (AudioEngine::barLength - 1);
+        rig.renderBlock (engineOut, blocks.atTheBar, 256);
+        return blocks;
     };
 
-    const auto [dry, dryActive] = firstLoopBlock ([] (AudioEngine&) {});
-    const auto [banded, bandActive] = firstLoopBlock ([] (AudioEngine& e) { e.setBand (3000.0, 2.0, 4.0); });
-    const auto [cleared, clearedActive] = firstLoopBlock ([] (AudioEngine& e) { e.setBand (3000.0, 2.0, 4.0); e.clearBand(); });
-    const auto [restarted, restartedActive] = firstLoopBlock ([] (AudioEngine& e) { e.setBand (3000.0, 2.0, 4.0); e.prepareToPlay (512, 44100.0); });
+    const auto dry = loopBlocks ([] (AudioEngine&) {});
+    const auto banded = loopBlocks ([] (AudioEngine& e) { e.setBand (3000.0, 2.0, 4.0); });
+    const auto cleared = loopBlocks ([] (AudioEngine& e) { e.setBand (3000.0, 2.0, 4.0); e.clearBand(); });
+    const auto restarted = loopBlocks ([] (AudioEngine& e) { e.setBand (3000.0, 2.0, 4.0); e.prepareToPlay (512, 44100.0); });
 
-    EXPECT_FALSE (dryActive);
-    EXPECT_TRUE (bandActive);
-    EXPECT_FALSE (clearedActive);
-    EXPECT_FALSE (restartedActive) << "a device restart leaves the engine's filters inactive";
+    EXPECT_FALSE (dry.bandActive);
+    EXPECT_TRUE (banded.bandActive);
+    EXPECT_FALSE (cleared.bandActive);
+    EXPECT_FALSE (restarted.bandActive) << "a device restart leaves the engine's filters inactive";
 
     // The loop went through the band: its impulse response, which a plain filter with the
-    // same coefficients gives too.
+    // same coefficients gives too, scaled by the band's level stage (which lowers it).
+    const auto coefficients = makeBandPass (44100.0, 3000.0, 2.0, 4.0);
     juce::IIRFilter reference;
-    reference.setCoefficients (makeBandPass (44100.0, 3000.0, 2.0, 4.0));
-    const auto impulse = dry.getSample (0, 0);
+    reference.setCoefficients (coefficients);
+    const auto impulse = dry.first.getSample (0, 0);
     ASSERT_NE (impulse, 0.0f);
+    ASSERT_EQ (dry.atTheBar.getSample (0, 0), impulse) << "the loop starts again on the bar line";
+    const auto levelGain = banded.atTheBar.getSample (0, 0) / reference.processSingleSampleRaw (impulse);
+    EXPECT_GT (levelGain, 0.1f);
+    EXPECT_LT (levelGain, 0.9f);
 
-    for (int i = 0; i < 64; ++i)
+    for (int i = 1; i < 64; ++i)
     {
-        const auto expected = reference.processSingleSampleRaw (i == 0 ? impulse : 0.0f);
-        ASSERT_NEAR (banded.getSample (0, i), expected, 1e-6f) << "at " << i;
-        ASSERT_EQ (banded.getSample (1, i), banded.getSample (0, i)) << "both channels, at " << i;
-        ASSERT_EQ (cleared.getSample (0, i), dry.getSample (0, i)) << "cleared: unfiltered, at " << i;
+        const auto expected = levelGain * reference.processSingleSampleRaw (0.0f);
+        ASSERT_NEAR (banded.atTheBar.getSample (0, i), expected, 1e-6f) << "at " << i;
+        ASSERT_EQ (banded.atTheBar.getSample (1, i), banded.atTheBar.getSample (0, i)) << "both channels, at " << i;
+        ASSERT_EQ (cleared.first.getSample (0, i), dry.first.getSample (0, i)) << "cleared: unfiltered, at " << i;
+        ASSERT_EQ (cleared.atTheBar.getSample (0, i), dry.atTheBar.getSample (0, i)) << "cleared: unfiltered, at " << i;
     }
 
-    // Both of the engine's own filters hold the same band.
+    // Both of the engine's channels hold the same band, and so does the loop's filter source.
     SoundRig rig (fixture.getFolder());
     rig.engine.setBand (3000.0, 2.0, 4.0);
     const auto expected = makeBandPass (44100.0, 3000.0, 2.0, 4.0);
 
-    for (int channel = 0; channel < 2; ++channel)
+    const BandFilter* bands[] = { &rig.engine.getBand(), &rig.samplerFilter.getBand() };
+
+    for (const auto* band : bands)
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ (rig.engine.getFilter (channel).getCoefficients().coefficients[k], expected.coefficients[k]);
+            EXPECT_EQ (band->getCoefficients().coefficients[k], expected.coefficients[k]);
 }

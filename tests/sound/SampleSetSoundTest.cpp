@@ -6,12 +6,14 @@
 #include "sound/WavHeaderGuard.h"
 
 #include "Biquad.h"
+#include "Dsp.h"
 #include "SampleSetPlan.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -133,6 +135,50 @@ TEST (SampleSetSound, NoDcNoClippingAndEndsThatFadeToSilence)
             EXPECT_LE (std::abs (sound.buffer.getSample (c, sound.buffer.getNumSamples() - 1)), 1.0e-3f);
         }
     }
+}
+
+TEST (SampleSetSound, EverySoundHasDiedAwayWhereItsFinalFadeBegins)
+{
+    // The final fade only takes what is left of a sound to silence: the fade begins 20 ms
+    // (or an eighth of a short sound) before the end of what sounds, and there the sound has
+    // fallen 45 dB below its loudest 10 ms. A fade that began on a sound still ringing would
+    // be heard as the sound being cut.
+    double closest = -200.0;
+    std::string closestPath;
+
+    for (auto& item : samplegen::SampleSetPlan::items())
+    {
+        if (item.sound == samplegen::Sound::groove)
+            continue;
+
+        SCOPED_TRACE (item.path);
+        const Decoded sound (item.path);
+        const auto* const* channels = sound.buffer.getArrayOfReadPointers();
+        auto sounding = sound.buffer.getNumSamples();
+
+        while (sounding > 0 && std::all_of (channels, channels + sound.buffer.getNumChannels(),
+                                            [&] (const float* channel) { return channel[sounding - 1] == 0.0f; }))
+            --sounding;
+
+        const auto window = (int) (0.01 * sound.rate);
+        const auto fadeStart = sounding - samplegen::Dsp::finalFadeFrames (sounding, (double) sound.rate);
+        ASSERT_GE (fadeStart, window);
+
+        const auto envelope = SignalMeasure::envelopeDb (sound.mono, window, window / 4);
+        const std::vector<double> beforeFade (sound.mono.begin() + fadeStart - window, sound.mono.begin() + fadeStart);
+        const auto level = SignalMeasure::envelopeDb (beforeFade, window, window).front() - *std::max_element (envelope.begin(), envelope.end());
+
+        EXPECT_LE (level, samplegen::Dsp::tailFloorDb) << "where the fade begins, " << fadeStart / sound.rate << " s";
+
+        if (level > closest)
+        {
+            closest = level;
+            closestPath = item.path;
+        }
+    }
+
+    std::cout << "the loudest tail where its final fade begins: " << closestPath << ", " << closest
+              << " dB from its loudest 10 ms" << std::endl;
 }
 
 TEST (SampleSetSound, HitsOfABankMatchInLoudnessAndBanksMatchEachOther)

@@ -172,5 +172,6 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
     ASSERT_TRUE (dispatchUntil ([&] { return ! pad.getState() && ! slider.isTouched() && ! vertical.isTouched(); }));
     EXPECT_FALSE (pad.getRepeat());
     EXPECT_FALSE (p.engine.isBandActive());
+    p.render (BandFilter::fadeSamples); // the band fades out, its last ring with it
     EXPECT_EQ (notesStarting (p.render (4 * 3392)), std::vector<int> {});
 }

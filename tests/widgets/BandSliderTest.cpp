@@ -14,16 +14,18 @@
 
 namespace
 {
-/** Both band filters' coefficients match the band of centre `f` and quality `q`. */
-void expectBand (const AudioEngine& engine, double f, double q, const std::string& what)
+/** Both bands' coefficients, the engine's and the loop's, match the band of centre `f`
+    and quality `q`. */
+void expectBand (const SoundRig& rig, double f, double q, const std::string& what)
 {
     const auto expected = makeBandPass (AudioEngine::fixedSampleRate, f, q, 4.0);
-    EXPECT_TRUE (engine.isBandActive()) << what;
+    EXPECT_TRUE (rig.engine.isBandActive()) << what;
+    const BandFilter* bands[] = { &rig.engine.getBand(), &rig.samplerFilter.getBand() };
 
-    for (int channel = 0; channel < 2; ++channel)
+    for (int filter = 0; filter < 2; ++filter)
         for (int i = 0; i < 5; ++i)
-            EXPECT_NEAR (engine.getFilter (channel).getCoefficients().coefficients[i], expected.coefficients[i], 2.0e-6)
-                << what << ", filter " << channel << ", coefficient " << i;
+            EXPECT_NEAR (bands[filter]->getCoefficients().coefficients[i], expected.coefficients[i], 2.0e-6)
+                << what << ", filter " << filter << ", coefficient " << i;
 }
 
 double frequencyOf (float v) { return 5000.0 * v / 127.0 + 200.0; }
@@ -116,7 +118,7 @@ TEST (BandSlider, LocationSetsTheBandWithTheQOfThePressureStoredBefore)
                 slider->setLoc (step.value);
         }
 
-        expectBand (s.rig.engine, c.f, c.q, c.what);
+        expectBand (s.rig, c.f, c.q, c.what);
     }
 }
 
@@ -129,10 +131,10 @@ TEST (BandSlider, AllSlidersShareOneBandAndEachItsOwnPressure)
     hard->setPressure (127.0f);
     hard->setLoc (10.0f);
     light->setLoc (100.0f);
-    expectBand (s.rig.engine, frequencyOf (100), 0.5, "the last location wins, with its own slider's pressure");
+    expectBand (s.rig, frequencyOf (100), 0.5, "the last location wins, with its own slider's pressure");
 
     hard->setLoc (20.0f);
-    expectBand (s.rig.engine, frequencyOf (20), 0.5 + 7.0 * 26.0 / 30.0, "and back");
+    expectBand (s.rig, frequencyOf (20), 0.5 + 7.0 * 26.0 / 30.0, "and back");
 }
 
 TEST (BandSlider, AnyReleaseLetsEverySoundPassUnchanged)
@@ -165,10 +167,11 @@ TEST (BandSlider, AnyReleaseLetsEverySoundPassUnchanged)
         return std::make_pair (engineOut, loopOut);
     };
 
-    const auto identical = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    // From sample `from` on, bit for bit.
+    const auto identical = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from = 0)
     {
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < a.getNumSamples(); ++i)
+            for (int i = from; i < a.getNumSamples(); ++i)
                 if (a.getSample (c, i) != b.getSample (c, i))
                     return false;
 
@@ -186,19 +189,20 @@ TEST (BandSlider, AnyReleaseLetsEverySoundPassUnchanged)
     EXPECT_FALSE (identical (filtered.first, plain.first)) << "the band shapes the pads";
     EXPECT_FALSE (identical (filtered.second, plain.second)) << "and the loop";
 
-    // One slider lets go while the other is still touched: the band is off for both.
+    // One slider lets go while the other is still touched: the band is off for both, once
+    // it has faded out.
     v->setState (false);
     EXPECT_FALSE (touched.rig.engine.isBandActive());
     filtered = render (touched.rig);
     plain = render (untouched.rig);
-    EXPECT_TRUE (identical (filtered.first, plain.first)) << "both band filters pass the pads unchanged";
-    EXPECT_TRUE (identical (filtered.second, plain.second)) << "the loop's filter passes it unchanged";
+    EXPECT_TRUE (identical (filtered.first, plain.first, BandFilter::fadeSamples)) << "both band filters pass the pads unchanged";
+    EXPECT_TRUE (identical (filtered.second, plain.second, BandFilter::fadeSamples)) << "the loop's filter passes it unchanged";
 
     // A touch alone sets no band; the touched slider's next location does.
     v->setState (true);
     EXPECT_FALSE (touched.rig.engine.isBandActive());
     h->setLoc (100.0f);
-    expectBand (touched.rig.engine, frequencyOf (100), 0.5 + 7.0 * 26.0 / 30.0, "the next location");
+    expectBand (touched.rig, frequencyOf (100), 0.5 + 7.0 * 26.0 / 30.0, "the next location");
 }
 
 //==============================================================================

@@ -36,6 +36,7 @@
 
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
+#include "sound/BandFilterSource.h"
 #include "sound/SampleSet.h"
 #include "sound/SampleVoice.h"
 #include "sound/Sampler.h"
@@ -224,7 +225,8 @@ private:
 struct Sources
 {
     Sources()
-        : engine (sampleSetFolder()), sampler (*new Sampler (sampleSetFolder())), loopFilter (&sampler, true)
+        : engine (sampleSetFolder()), loopFilter (std::make_unique<Sampler> (sampleSetFolder())),
+          sampler (static_cast<Sampler&> (loopFilter.getSource()))
     {
         engine.setMuteFlag (&muted);
         sampler.setMuteFlag (&muted);
@@ -262,8 +264,8 @@ struct Sources
 
     MuteFlag muted { false };
     AudioEngine engine;
+    BandFilterSource loopFilter; // owns the sampler
     Sampler& sampler;
-    juce::IIRFilterAudioSource loopFilter; // owns the sampler
     std::array<PadValues, 16> pads;
     OutputStage output; // plays the two above
     juce::AudioBuffer<float> out { 2, blockSize };

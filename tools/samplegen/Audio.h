@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dsp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -81,6 +83,26 @@ public:
             channels[0][i] = (l + amount * r) * norm;
             channels[1][i] = (r + amount * l) * norm;
         }
+    }
+
+    /** Brings what still sounds to its end in time for the final fade (Dsp::finalFadeFrames),
+        as a damper coming down on a string: from the latest moment that leaves the sound,
+        once it has fallen by 45 dB, `tailSeconds` more before the fade (for a room's answer
+        to die away, say), it falls away with a time constant of 40 ms, or less in a sound
+        shorter than 1.2 s. */
+    void endInTime (double tailSeconds = 0.0)
+    {
+        const auto frames = getNumFrames();
+        const auto seconds = frames / sampleRate;
+        const auto fade = Dsp::finalFadeFrames (frames, sampleRate) / sampleRate;
+
+        // 45 dB are 5.2 time constants; a little to spare.
+        const auto tau = std::min (0.04, seconds / 30.0);
+        const auto damperAt = std::max (0.0, seconds - fade - 5.5 * tau - tailSeconds);
+
+        for (auto& c : channels)
+            for (int i = 0; i < frames; ++i)
+                c[(size_t) i] *= std::exp (-std::max (0.0, i / sampleRate - damperAt) / tau);
     }
 
     /** Raised-cosine fades over the first `inFrames` and the last `outFrames` frames. */

@@ -14,7 +14,7 @@ namespace samplegen
 Audio Crowd::cheer (double rate, int frames, Random& random)
 {
     // The whole cheer fits its file: the voices come in within 40 ms, shout, and have
-    // died away (with the room) before the last quarter, which fades to silence.
+    // died away (with the room) before the final fade takes what is left to silence.
     Audio out (1, frames, rate);
     const auto length = frames / rate;
     const int voices = 9;
@@ -31,7 +31,7 @@ Audio Crowd::cheer (double rate, int frames, Random& random)
         FormantVoice::Part part;
         part.formantScale = female ? 1.16 : 1.0;
         part.breath = random.range (0.2, 0.35);   // shouting is breathy
-        const auto fall = 0.16 * length;    // about 40 ms for the set's quarter-second cheer
+        const auto fall = 0.13 * length;    // about 33 ms for the set's quarter-second cheer
         part.level = [gain, fall] (double t) { return gain * Dsp::attackDecay (t, 0.03, fall); };
 
         if (woo)

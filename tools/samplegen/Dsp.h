@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace samplegen
@@ -39,6 +40,14 @@ public:
 
         return std::exp (-(t - attack) / tau);
     }
+
+    /** How far below its loudest 10 ms a sound has fallen where its final fade begins, at
+        least (dB): the fade only takes what is left of the sound to silence. */
+    static constexpr double tailFloorDb = -45.0;
+
+    /** The final fade of a sound that sounds for `frames`: its last 20 ms, or its last
+        eighth when it is shorter than 160 ms. */
+    static int finalFadeFrames (int frames, double rate)   { return std::min ((int) std::lround (0.02 * rate), frames / 8); }
 
     /** Soft saturation normalised so that drive changes the colour but not the peak. */
     static double saturate (double x, double drive)  { return std::tanh (x * drive) / std::tanh (drive); }

@@ -126,18 +126,18 @@ Audio RecordedHits::pad (const DrumKits& kits, const Recording& source, double r
             pitchRatio = Dsp::noteHz (source.note) / found;
     }
 
-    // Damped: after the first 5 ms the ring dies away with this time constant.
+    // Damped: from the moment the hand comes down the ring dies away with this time constant.
     if (source.damping > 0.0)
         for (int c = 0; c < hit.getNumChannels(); ++c)
             for (int i = 0; i < hit.getNumFrames(); ++i)
-                hit[c][(size_t) i] *= std::exp (-std::max (0.0, i / hit.getSampleRate() - 0.005) / source.damping);
+                hit[c][(size_t) i] *= std::exp (-std::max (0.0, i / hit.getSampleRate() - source.stopAt) / source.damping);
 
     const auto step = pitchRatio * hit.getSampleRate() / rate;
     const auto sounding = std::min (frames, (int) std::floor ((hit.getNumFrames() - 1) / step));
     auto fitted = resample (hit, step, rate, sounding);
 
-    // The tail falls to silence over the last quarter of what sounds.
-    fitted.fadeEnds (0, sounding / 4);
+    // What is left of the tail falls to silence at the end of what sounds.
+    fitted.fadeEnds (0, Dsp::finalFadeFrames (sounding, rate));
 
     Audio out (channels, frames, rate);
     const auto mono = Measure::mono (fitted);

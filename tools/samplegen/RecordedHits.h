@@ -13,8 +13,8 @@ namespace samplegen
 /**
     Pad sounds made from recorded hits: the layer that the kit plays at the pads'
     velocity, its DC removed, trimmed to its onset, tuned where the hit has a
-    pitch, faded to silence over the last quarter of what sounds, placed in the
-    stereo field and fitted to its file's rate, channels and length.
+    pitch, what is left of its tail faded to silence at the end of what sounds,
+    placed in the stereo field and fitted to its file's rate, channels and length.
 */
 class RecordedHits
 {

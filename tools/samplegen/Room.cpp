@@ -132,4 +132,12 @@ void Room::apply (Audio& audio, const Settings& s, double wet)
     }
 }
 
+void Room::applyInTime (Audio& audio, const Settings& s, double wet)
+{
+    // The room's tail after the note has stopped needs about half its decay time to fall
+    // from where it stands to 45 dB below the note's loudest.
+    audio.endInTime (0.4 * s.decaySeconds);
+    apply (audio, s, wet);
+}
+
 } // namespace samplegen

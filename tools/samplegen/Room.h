@@ -28,6 +28,11 @@ public:
     /** Adds the room's answer to `audio`, in place: the dry signal stays, the room's
         sound, scaled by `wet`, is added. A mono buffer gets the mid of the stereo room. */
     static void apply (Audio& audio, const Settings& settings, double wet);
+
+    /** Brings a dry note to its end in time for its file, then adds the room's answer: a
+        damper comes down on the note as late as lets the note, and the room's tail after
+        it, die away before the file's final fade (Audio::endInTime). */
+    static void applyInTime (Audio& audio, const Settings& settings, double wet);
 };
 
 } // namespace samplegen

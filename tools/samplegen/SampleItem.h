@@ -35,7 +35,8 @@ struct Recording
     int note = 0;               // MIDI note to tune the hit to; 0 leaves its pitch
     double lowHz = 0.0;         // where the recording's main partial lies, for tuning
     double highHz = 0.0;
-    double damping = 0.0;       // seconds: a hand on the instrument stops its ring (0: none)
+    double damping = 0.0;       // seconds: a hand on the instrument stops its ring (0: none),
+    double stopAt = 0.005;      // this long after the onset, and it dies away with this time constant
 };
 
 //==============================================================================

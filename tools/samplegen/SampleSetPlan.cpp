@@ -77,10 +77,12 @@ SampleItem hit (int bank, const std::string& name, Encoding encoding, int channe
 Recording pearl (const char* instrument, double pan)    { return { "pearl", instrument, pan }; }
 Recording hand (const char* instrument, double pan)     { return { "hand", instrument, pan }; }
 
-/** The recording with its ring stopped by a hand: it dies away with time constant `seconds`. */
-Recording damped (Recording r, double seconds)
+/** The recording with its ring stopped by a hand `stopAt` seconds after the onset: it dies
+    away with time constant `seconds`. */
+Recording damped (Recording r, double seconds, double stopAt = 0.005)
 {
     r.damping = seconds;
+    r.stopAt = stopAt;
     return r;
 }
 
@@ -124,17 +126,17 @@ std::vector<SampleItem> makeItems()
         hit (1, "02 Woodblock High",  i16, 1, 44100, 0.25,  listAfter, tuned (hand ("Woodblock Hi", 0.0), 86, 1050.0, 1300.0)),
         hit (1, "03 Woodblock Low",   i16, 1, 44100, 0.3,   lowerJunk, tuned (hand ("Woodblock Lo", 0.0), 82, 1050.0, 1300.0)),
         hit (1, "04 Clave",           i16, 1, 44100, 0.3,   plain,     tuned (hand ("Clave", 0.0), 94, 1700.0, 2100.0)),
-        hit (1, "05 Kit Cowbell",     i24, 2, 44100, 0.6,   broadcast, tuned (pearl ("Cowbell", 0.3), 69, 400.0, 520.0)),
+        hit (1, "05 Kit Cowbell",     i24, 2, 44100, 0.6,   broadcast, damped (tuned (pearl ("Cowbell", 0.3), 69, 400.0, 520.0), 0.015, 0.06)),
         hit (1, "06 Cajon Slap",      i16, 2, 44100, 0.5,   listAfter, hand ("Cajon Slap", -0.1)),
         hit (1, "07 Cajon Thump",     i16, 2, 44100, 1.0,   lowerJunk, hand ("Cajon Thump", -0.1)),
         hit (1, "08 Bongo High",      i16, 1, 44100, 0.45,  listAfter, tuned (hand ("Bongo Hi", 0.0), 74, 520.0, 650.0)),
         hit (1, "09 Bongo Low",       i16, 1, 22050, 0.5,   halfRate,  tuned (hand ("Bongo Lo", 0.0), 70, 440.0, 540.0)),
-        hit (1, "10 Stick Click",     i16, 1, 44100, 0.043, plain,     damped (pearl ("Pearl Side Stick", 0.0), 0.008)),
+        hit (1, "10 Stick Click",     i16, 1, 44100, 0.043, plain,     damped (pearl ("Pearl Side Stick", 0.0), 0.005)),
         hit (1, "11 Finger Snap",     i16, 2, 44100, 0.55,  xmpAfter,  hand ("Finger Snaps", 0.25)),
         hit (1, "12 Hand Clap",       i16, 1, 44100, 0.7,   lowerJunk, hand ("Hand Clap", 0.0)),
         hit (1, "13 Cowbell",         i24, 2, 44100, 2.0,   broadcast, tuned (hand ("Cowbell", -0.3), 70, 400.0, 520.0)),
-        hit (1, "14 Waterglass Low",  i16, 2, 44100, 1.0,   listAfter, tuned (hand ("WaterglassLo", -0.2), 84, 950.0, 1150.0)),
-        hit (1, "15 Waterglass High", i24, 2, 44100, 0.9,   broadcast, tuned (hand ("WaterglassHi", 0.2), 86, 1050.0, 1250.0)),
+        hit (1, "14 Waterglass Low",  i16, 2, 44100, 1.0,   listAfter, damped (tuned (hand ("WaterglassLo", -0.2), 84, 950.0, 1150.0), 0.05, 0.45)),
+        hit (1, "15 Waterglass High", i24, 2, 44100, 0.9,   broadcast, damped (tuned (hand ("WaterglassHi", 0.2), 86, 1050.0, 1250.0), 0.05, 0.45)),
 
         // Bank 2: bass, plucks, mallets, bells and stabs in D minor. Stereo; eleven
         // 16-bit, three 24-bit, two 32-bit float; 0.272 s to 2.395 s.
@@ -213,7 +215,8 @@ Audio synthesise (const SampleItem& item, const DrumKits& kits, Random& random)
 }
 
 /** A synthesised sound made clean: no DC (a high-pass far below its lowest note), a
-    fade-in of a fraction of a millisecond and a fade to silence over its last quarter. */
+    fade-in of a fraction of a millisecond and what is left of its tail faded to
+    silence at its end. */
 void finish (Audio& audio)
 {
     const auto rate = audio.getSampleRate();
@@ -226,7 +229,7 @@ void finish (Audio& audio)
             v = dcBlock.process (v);
     }
 
-    audio.fadeEnds ((int) (0.0004 * rate), audio.getNumFrames() / 4);
+    audio.fadeEnds ((int) (0.0004 * rate), Dsp::finalFadeFrames (audio.getNumFrames(), rate));
 }
 
 /** Folds a stereo rendering to the item's channel count. */

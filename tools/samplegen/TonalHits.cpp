@@ -124,7 +124,7 @@ Audio TonalHits::bassPluck (const Notes& notes, double rate, int frames, Random&
         out[1][(size_t) i] = x;
     }
 
-    Room::apply (out, Room::Settings { 0.7, 0.35, 3000.0, 0.5, 0.3 }, 0.06);
+    Room::applyInTime (out, Room::Settings { 0.7, 0.35, 3000.0, 0.5, 0.3 }, 0.06);
     return out;
 }
 
@@ -138,7 +138,7 @@ Audio TonalHits::pluck (const Notes& notes, double rate, int frames, Random& ran
     pluckedString (out[1], hz * cents (3.0), 0.55, 1.1, rate, random);
     out.crossfeed (0.45);
 
-    Room::apply (out, Room::Settings { 1.1, 0.8, 5000.0, 0.5, 0.5 }, 0.22);
+    Room::applyInTime (out, Room::Settings { 1.1, 0.8, 5000.0, 0.5, 0.5 }, 0.22);
     return out;
 }
 
@@ -163,7 +163,7 @@ Audio TonalHits::marimba (const Notes& notes, double rate, int frames, Random& r
             out[c][(size_t) i] += 0.05 * mallet.process (random.bipolar()) * Dsp::decay (i / rate, 0.0015);
     }
 
-    Room::apply (out, Room::Settings { 1.0, 0.7, 5000.0, 0.5, 0.5 }, 0.2);
+    Room::applyInTime (out, Room::Settings { 1.0, 0.7, 5000.0, 0.5, 0.5 }, 0.2);
     return out;
 }
 
@@ -189,7 +189,7 @@ Audio TonalHits::bell (const Notes& notes, double rate, int frames, Random& rand
     }
 
     out.crossfeed (0.4);
-    Room::apply (out, Room::Settings { 1.4, 1.4, 6000.0, 0.4, 0.6 }, 0.25);
+    Room::applyInTime (out, Room::Settings { 1.4, 1.4, 6000.0, 0.4, 0.6 }, 0.25);
     return out;
 }
 
@@ -203,7 +203,9 @@ Audio TonalHits::stab (const Notes& notes, double rate, int frames, Random& rand
                  {},
                  1.4 };
     auto out = sawChord (notes, s, rate, frames, random);
-    Room::apply (out, Room::Settings { 1.0, 0.6, 5000.0, 0.5, 0.5 }, 0.16);
+
+    // A short room for a short stab, so that its answer dies away with it.
+    Room::applyInTime (out, Room::Settings { 1.0, std::min (0.6, 0.8 * seconds), 5000.0, 0.5, 0.5 }, 0.16);
     return out;
 }
 
@@ -224,6 +226,7 @@ Audio TonalHits::subBass (const Notes& notes, double rate, int frames, Random&)
         out[1][(size_t) i] = x;
     }
 
+    out.endInTime();
     return out;
 }
 
@@ -237,7 +240,7 @@ Audio TonalHits::chordPad (const Notes& notes, double rate, int frames, Random& 
                  {},
                  1.1 };
     auto out = sawChord (notes, s, rate, frames, random);
-    Room::apply (out, Room::Settings { 1.5, 1.3, 4500.0, 0.4, 0.6 }, 0.3);
+    Room::applyInTime (out, Room::Settings { 1.5, 1.3, 4500.0, 0.4, 0.6 }, 0.3);
     return out;
 }
 
@@ -272,7 +275,7 @@ Audio TonalHits::epiano (const Notes& notes, double rate, int frames, Random& ra
         }
     }
 
-    Room::apply (out, Room::Settings { 1.0, 0.8, 5000.0, 0.5, 0.5 }, 0.18);
+    Room::applyInTime (out, Room::Settings { 1.0, 0.8, 5000.0, 0.5, 0.5 }, 0.18);
     return out;
 }
 
@@ -318,7 +321,7 @@ Audio TonalHits::airTexture (const Notes& notes, double rate, int frames, Random
 
     out.crossfeed (0.3);
 
-    Room::apply (out, Room::Settings { 1.6, 1.5, 6000.0, 0.3, 0.7 }, 0.35);
+    Room::applyInTime (out, Room::Settings { 1.6, 1.5, 6000.0, 0.3, 0.7 }, 0.35);
     return out;
 }
 
@@ -344,7 +347,7 @@ Audio TonalHits::glassTexture (const Notes& notes, double rate, int frames, Rand
 
     out.crossfeed (0.35);
 
-    Room::apply (out, Room::Settings { 1.8, 1.8, 7000.0, 0.3, 0.7 }, 0.35);
+    Room::applyInTime (out, Room::Settings { 1.8, 1.8, 7000.0, 0.3, 0.7 }, 0.35);
     return out;
 }
 
@@ -357,7 +360,7 @@ Audio TonalHits::brassHit (const Notes& notes, double rate, int frames, Random& 
                  [] (double t) { return cents (-35.0 * std::exp (-t / 0.03)); },
                  1.8 };
     auto out = sawChord (notes, s, rate, frames, random);
-    Room::apply (out, Room::Settings { 1.2, 0.9, 5000.0, 0.4, 0.6 }, 0.2);
+    Room::applyInTime (out, Room::Settings { 1.2, 0.9, 5000.0, 0.4, 0.6 }, 0.2);
     return out;
 }
 
@@ -388,7 +391,7 @@ Audio TonalHits::voxPad (const Notes& notes, double rate, int frames, Random& ra
 
     out.crossfeed (0.4);
 
-    Room::apply (out, Room::Settings { 1.6, 1.5, 5000.0, 0.4, 0.6 }, 0.3);
+    Room::applyInTime (out, Room::Settings { 1.6, 1.5, 5000.0, 0.4, 0.6 }, 0.3);
     return out;
 }
 
