@@ -1,7 +1,9 @@
 # The program's layers, each a static library that links only the layers below it:
 #
+#   vorna_clock     clock/              the program's time and the work that runs on it; plain C++
 #   vorna_device    device/             the device link          JUCE's modules without the GUI
-#   vorna_sound     sound/              the sound sources        the same, and device/'s SourceLevel
+#   vorna_sound     sound/              the sound sources        the same, device/'s SourceLevel
+#                                                                and the clock
 #   vorna_surface   surface/ widgets/   the drawn replica        and JUCE's GUI modules
 #   vorna_app       app/                the program's objects and its window
 #
@@ -159,6 +161,6 @@ endfunction()
 
 # The layers from the bottom up: each folder's CMakeLists.txt declares its library or adds
 # to the one of its layer.
-foreach(folder device sound surface widgets app)
+foreach(folder clock device sound surface widgets app)
     add_subdirectory(${folder})
 endforeach()
