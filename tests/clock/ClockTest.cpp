@@ -1,8 +1,10 @@
 // The program's clock: jobs run in time order and, at one time, in the order they were set
-// to it; a periodic job keeps its grid and drops runs it missed.
+// to it; a periodic job keeps its grid and drops runs it missed; a pad's repeat deadline is
+// read against the clock's time.
 
 #include "clock/Clock.h"
 #include "clock/ManualTime.h"
+#include "sound/PadValues.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +95,30 @@ TEST_F (ClockTest, TheScheduleListenerHearsEveryStartAndStop)
 
     runAt (0);
     EXPECT_EQ (changes, 3) << "running due work changes nothing it must hear of";
+}
+
+TEST_F (ClockTest, APadRepeatsFromItsDeadlineAsTheClockTellsTheTime)
+{
+    PadValues pad (time);
+    EXPECT_FALSE (pad.getRepeat());
+
+    time.set (1000 * ms);
+    pad.repeatAt (time.now() + 353 * ms);
+    EXPECT_EQ (pad.getRepeatDeadline(), 1353 * ms);
+
+    time.set (1353 * ms - 1);
+    EXPECT_FALSE (pad.getRepeat());
+    time.set (1353 * ms);
+    EXPECT_TRUE (pad.getRepeat());
+
+    pad.setRepeat (false);
+    EXPECT_FALSE (pad.getRepeat());
+    EXPECT_EQ (pad.getRepeatDeadline(), ClockTime::never);
+
+    // Without a clock, repeat mode is only ever on or off.
+    PadValues unclocked;
+    unclocked.setRepeat (true);
+    EXPECT_TRUE (unclocked.getRepeat());
+    unclocked.repeatAt (0);
+    EXPECT_FALSE (unclocked.getRepeat()) << "no clock tells it the deadline has come";
 }

@@ -10,7 +10,7 @@
 #include "sound/AudioEngine.h"
 #include "sound/BeatGrid.h"
 #include "surface/SurfaceLayout.h"
-#include "tools/render/OfflineRenderer.h"
+#include "offline/OfflineRenderer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -3,7 +3,7 @@
 
 #include "render/RenderTestKit.h"
 
-#include "tools/render/PerformanceFile.h"
+#include "offline/PerformanceFile.h"
 #include "tools/render/RenderCommand.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -38,7 +38,7 @@ struct Program
 
         ports.inputs = { "Vorna MIDI 1" };
         ports.outputs = { "Vorna MIDI 1" };
-        instrument.getDeviceLink()->timerCallback (Instrument::portWatchTimer); // finds the controller
+        instrument.getDeviceLink()->watchPorts(); // finds the controller
     }
 
     /** As the controller sends it: any channel will do. */

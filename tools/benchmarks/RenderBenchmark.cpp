@@ -285,7 +285,7 @@ void repeatEveryPadAtFullPressure (Sources& s)
     {
         s.placeInBank (i, i % 4);
         s.pads[(size_t) i].pressureDiameter.store (85.0f, std::memory_order_relaxed);
-        s.pads[(size_t) i].repeat.store (true, std::memory_order_relaxed);
+        s.pads[(size_t) i].setRepeat (true);
     }
 
     for (const auto note : AudioEngine::rotaryNotes)
