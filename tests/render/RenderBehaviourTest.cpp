@@ -28,7 +28,7 @@ using RenderTestKit::blockStartAt;
 constexpr RenderTime::Time ms = RenderTime::perMillisecond;
 constexpr int block = OfflineRenderer::blockSize;
 
-/** The hold: a pad repeats from the 353rd millisecond after its touch. */
+/** The hold: a pad repeats from 353 ms after its touch. */
 constexpr RenderTime::Time holdTime = 353 * ms;
 
 PerformanceFile read (const PerformanceScore& score, double endBeat)
