@@ -7,6 +7,7 @@
 // Each benchmark reports, per hold:
 //   time            the real time from the touch to the repeat flag (manual time)
 //   late_ms         how much longer than 353 ms that is, on average
+//   max_late_ms     and at most
 // Cases:
 //   OnePad                  one pad held, nothing else on the message thread
 //   SixteenPads             all sixteen held at once, until the last enters repeat mode
@@ -30,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -109,16 +111,19 @@ double hold (const std::vector<int>& pads)
 
 void report (benchmark::State& state, const std::vector<int>& pads)
 {
-    double total = 0.0;
+    double total = 0.0, longest = 0.0;
 
     for (auto _ : state)
     {
         const auto seconds = hold (pads);
         state.SetIterationTime (seconds);
         total += seconds;
+        longest = std::max (longest, seconds);
     }
 
-    state.counters["late_ms"] = 1.0e3 * (total / (double) state.iterations() - ClockTime::toSeconds (ButtonGrid::holdTime));
+    const auto holdSeconds = ClockTime::toSeconds (ButtonGrid::holdTime);
+    state.counters["late_ms"] = 1.0e3 * (total / (double) state.iterations() - holdSeconds);
+    state.counters["max_late_ms"] = 1.0e3 * (longest - holdSeconds);
 }
 
 void OnePad (benchmark::State& state)      { report (state, { 5 }); }
