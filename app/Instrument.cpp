@@ -1,9 +1,11 @@
 #include "app/Instrument.h"
 
 #include "app/AboutVornaDemo.h"
+#include "app/ClockTimer.h"
 #include "app/MenuBarObject.h"
 #include "app/MouseMask.h"
 #include "app/PluginMessage.h"
+#include "clock/MonotonicTime.h"
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
 #include "sound/BandFilterSource.h"
@@ -12,11 +14,28 @@
 #include "sound/Sampler.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
+#include "widgets/Drawing.h"
 
 Instrument::Instrument() : Instrument (SampleSet::findDefaultFolder()) {}
 
 Instrument::Instrument (const juce::File& sampleSetFolder)
+    : Instrument (sampleSetFolder, std::make_unique<MonotonicTime>(), nullptr)
 {
+}
+
+Instrument::Instrument (const juce::File& sampleSetFolder, const TimeSource& time)
+    : Instrument (sampleSetFolder, nullptr, &time)
+{
+}
+
+Instrument::Instrument (const juce::File& sampleSetFolder, std::unique_ptr<TimeSource> live, const TimeSource* time)
+    : liveTime (std::move (live)),
+      clock (time != nullptr ? *time : *liveTime)
+{
+    // Live, JUCE timers wake the clock in time for the work next due.
+    if (liveTime != nullptr)
+        clockTimer = std::make_unique<ClockTimer> (clock);
+
     menuBarObject = std::make_unique<MenuBarObject>();
     output = std::make_unique<OutputStage>();
 
@@ -35,7 +54,7 @@ Instrument::Instrument (const juce::File& sampleSetFolder)
     audioEngine->setSamplerFilter (samplerFilter.get());
 
     // The surface, and the prompt over it.
-    vornaGraph = std::make_unique<VornaGraph> (audioEngine.get());
+    vornaGraph = std::make_unique<VornaGraph> (audioEngine.get(), clock.getTime());
     vornaGraph->setLongSliderSampler (sampler);
     vornaGraph->setSize (SurfaceLayout::width, SurfaceLayout::height);
 
@@ -49,7 +68,7 @@ Instrument::Instrument (const juce::File& sampleSetFolder)
     vornaGraph->addChildComponent (*aboutVornaDemo);
     aboutVornaDemo->setTopLeftPosition (0, 0);
 
-    mouseMask = std::make_unique<MouseMask> (aboutVornaDemo.get());
+    mouseMask = std::make_unique<MouseMask> (aboutVornaDemo.get(), clock);
     vornaGraph->addChildComponent (*mouseMask);
     mouseMask->setTopLeftPosition (0, 0);
 
@@ -60,6 +79,10 @@ Instrument::Instrument (const juce::File& sampleSetFolder)
 
 Instrument::~Instrument()
 {
+    // The periodic work stops before the objects it works on go.
+    portWatch = nullptr;
+    levelFeedback = nullptr;
+
     // No audio source may go while a player can still call it.
     output->enginePlayer.setSource (nullptr);
     output->loopPlayer.setSource (nullptr);
@@ -78,6 +101,9 @@ Instrument::~Instrument()
     // The engine outlives the surface whose elements call it.
     audioEngine = nullptr;
     output = nullptr;
+
+    // The clock goes last, with its timer first.
+    clockTimer = nullptr;
 }
 
 //==============================================================================
@@ -107,8 +133,34 @@ void Instrument::link (std::unique_ptr<MidiManager> deviceLink)
         audioEngine->setPadValues (i, &vornaGraph->getPad (i)->getValues());
 }
 
-void Instrument::startTimers()
+void Instrument::startPeriodicWork()
 {
-    midiManager->startTimer (portWatchTimer, deviceTimerInterval);
-    midiManager->startTimer (levelFeedbackTimer, deviceTimerInterval);
+    jassert (midiManager != nullptr && portWatch == nullptr);
+
+    portWatch = std::make_unique<Clock::Job> (clock, [this] { midiManager->watchPorts(); });
+    levelFeedback = std::make_unique<Clock::Job> (clock, [this] { midiManager->sendLevel(); });
+
+    portWatch->startAt (clock.now(), deviceInterval);
+    levelFeedback->startAt (clock.now(), deviceInterval);
+}
+
+void Instrument::deliverControlEvents()
+{
+    if (midiManager != nullptr)
+        midiManager->deliverPendingControlEvents();
+}
+
+void Instrument::toggleMute()
+{
+    menuBarObject->menuItemSelected (menuBarObject->muted.load() ? MenuBarObject::unmuteItemId
+                                                                 : MenuBarObject::muteItemId, 0);
+}
+
+juce::Image Instrument::snapshot() const
+{
+    juce::Image image (juce::Image::RGB, vornaGraph->getWidth(), vornaGraph->getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (Drawing::caseGrey);
+    vornaGraph->paintEntireComponent (g, true);
+    return image;
 }

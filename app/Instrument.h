@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/Clock.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,6 +11,7 @@
 class AboutVornaDemo;
 class AudioEngine;
 class BandFilterSource;
+class ClockTimer;
 class MenuBarObject;
 class MidiManager;
 class MidiPorts;
@@ -27,20 +30,31 @@ class VornaGraph;
     plug-in prompt, the credits panel and the mouse mask that drives the panel, and the
     device link that drives the surface.
 
+    All of the program's periodic work runs on one clock that the Instrument owns: the
+    device link's port watch and level feedback, the mouse mask's colour targets, and the
+    pads' holds, whose deadlines the audio thread reads against the same time. Live the
+    clock is the monotonic clock, woken by JUCE timers; offline it is the performance
+    time of the renderer, which moves it on and runs the work that falls due.
+
     The main window puts it on screen and gives the output stage to the audio device;
     an offline renderer plays a recorded performance through the very same objects.
 
-    Threads: built, linked and deleted on the message thread; the output stage renders
-    on the audio thread.
+    Threads: built, linked and deleted on the message thread, where its clock's work runs
+    too; the output stage renders on the audio thread.
 */
 class Instrument
 {
 public:
-    /** Builds the sound sources on the sample set found beside the program, and the surface. */
+    /** Builds the sound sources on the sample set found beside the program, and the surface,
+        on the live clock. */
     Instrument();
 
     /** The same, on the sample set in `sampleSetFolder`. */
     explicit Instrument (const juce::File& sampleSetFolder);
+
+    /** The same on a clock that tells `time`, which the caller moves on and whose due work
+        it runs itself (getClock().runDue()); `time` must outlive this. */
+    Instrument (const juce::File& sampleSetFolder, const TimeSource& time);
 
     ~Instrument();
 
@@ -51,8 +65,19 @@ public:
     /** The same on `ports`, writing the port-scan lines to `console`; both must outlive this. */
     void linkDevice (MidiPorts& ports, std::ostream& console);
 
-    /** Starts the device link's port watch and level feedback, both every 100 ms. */
-    void startTimers();
+    /** Starts the device link's port watch and level feedback: at once, then both every
+        100 ms, the port watch first. */
+    void startPeriodicWork();
+
+    /** Delivers to the surface every control event message waiting now, without the
+        message loop: for a caller that plays MIDI in on the message thread and runs none. */
+    void deliverControlEvents();
+
+    /** Toggles the mute, as the Audio menu's Mute and Unmute items do. */
+    void toggleMute();
+
+    /** The whole surface as the window shows it, over the window's background. */
+    juce::Image snapshot() const;
 
     //==============================================================================
     MenuBarObject& getMenu() const noexcept          { return *menuBarObject; }
@@ -63,19 +88,25 @@ public:
     PluginMessage& getPrompt() const noexcept        { return *pluginMessage; }
     AboutVornaDemo& getCredits() const noexcept      { return *aboutVornaDemo; }
     MouseMask& getMouseMask() const noexcept         { return *mouseMask; }
+    Clock& getClock() noexcept                       { return clock; }
 
     /** The device link; null until linkDevice. */
     MidiManager* getDeviceLink() const noexcept      { return midiManager.get(); }
 
-    /** The timer ids of the device link's port watch and level feedback. */
-    static constexpr int portWatchTimer = 0;
-    static constexpr int levelFeedbackTimer = 1;
-    static constexpr int deviceTimerInterval = 100;
+    /** The interval of the port watch and of the level feedback. */
+    static constexpr ClockTime::Time deviceInterval = ClockTime::fromMilliseconds (100);
 
 private:
+    Instrument (const juce::File& sampleSetFolder, std::unique_ptr<TimeSource> liveTime, const TimeSource* time);
+
     void link (std::unique_ptr<MidiManager>);
 
-    // Declaration order matters: see the destructor.
+    // Declaration order matters: see the destructor. The clock outlives everything that
+    // has work on it.
+    std::unique_ptr<TimeSource> liveTime;
+    Clock clock;
+    std::unique_ptr<ClockTimer> clockTimer; // live only
+
     std::unique_ptr<MenuBarObject> menuBarObject;
     std::unique_ptr<BandFilterSource> samplerFilter;
     Sampler* sampler = nullptr; // owned by samplerFilter
@@ -86,6 +117,8 @@ private:
     std::unique_ptr<AboutVornaDemo> aboutVornaDemo;
     std::unique_ptr<MouseMask> mouseMask;
     std::unique_ptr<MidiManager> midiManager;
+
+    std::unique_ptr<Clock::Job> portWatch, levelFeedback;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Instrument)
 };

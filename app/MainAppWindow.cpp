@@ -33,7 +33,7 @@ MainAppWindow::MainAppWindow()
     deviceManager.addAudioCallback (&instrument->getOutput());
     deviceManager.initialise (2, 2, nullptr, true, {}, nullptr);
 
-    instrument->startTimers();
+    instrument->startPeriodicWork();
 }
 
 MainAppWindow::~MainAppWindow()

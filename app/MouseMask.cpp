@@ -2,15 +2,13 @@
 
 #include "app/AboutVornaDemo.h"
 
-MouseMask::MouseMask (AboutVornaDemo* overlay) : aboutVornaDemo (overlay)
+MouseMask::MouseMask (AboutVornaDemo* overlay, Clock& clock)
+    : aboutVornaDemo (overlay), targetTimer (clock, [this] { timerCallback(); })
 {
     setSize (width, height);
 }
 
-MouseMask::~MouseMask()
-{
-    stopTimer();
-}
+MouseMask::~MouseMask() = default;
 
 //==============================================================================
 juce::Point<int> MouseMask::cornerFor (juce::Point<int> centre, int overlayWidth, int overlayHeight) noexcept
@@ -53,14 +51,14 @@ void MouseMask::mouseDown (const juce::MouseEvent& e)
 
     if (overlay.isVisible())
     {
-        stopTimer();
+        targetTimer.stop();
         overlay.setVisible (false);
         return;
     }
 
     overlay.setTopLeftPosition (clickCorner ({ e.getMouseDownX(), e.getMouseDownY() }, overlay.getWidth(), overlay.getHeight()));
     overlay.setVisible (true);
-    startTimer (targetInterval);
+    targetTimer.start (ClockTime::fromMilliseconds (targetInterval));
 }
 
 void MouseMask::mouseMove (const juce::MouseEvent& e)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/Clock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class AboutVornaDemo;
@@ -10,10 +12,9 @@ class AboutVornaDemo;
     event over the window's content and drives the credits panel: a click shows the
     panel at the pointer (or hides it when it is up), moving the mouse drags the panel
     along and steps its corner colour towards targets that jump to new random values
-    every 100 ms while the panel is up.
+    every 100 ms of the program's clock while the panel is up.
 */
-class MouseMask : public juce::Component,
-                  public juce::Timer
+class MouseMask : public juce::Component
 {
 public:
     static constexpr int width = 726;
@@ -22,7 +23,8 @@ public:
     /** The interval of the colour targets' timer, in milliseconds. */
     static constexpr int targetInterval = 100;
 
-    explicit MouseMask (AboutVornaDemo* overlay);
+    /** The mask over `overlay`, whose colour targets change on `clock`; both must outlive it. */
+    MouseMask (AboutVornaDemo* overlay, Clock& clock);
     ~MouseMask() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -30,8 +32,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Sets the three colour targets anew, each from 0 to 254. */
-    void timerCallback() override;
+    /** Sets the three colour targets anew, each from 0 to 254: the colour targets' timer,
+        a job on the clock. */
+    void timerCallback();
+
+    /** Whether the colour targets' timer runs, and its interval in milliseconds. */
+    bool isTimerRunning() const noexcept  { return targetTimer.isRunning(); }
+    int getTimerInterval() const noexcept { return (int) (targetTimer.getInterval() / ClockTime::perMillisecond); }
 
     //==============================================================================
     /** The panel's top-left corner that puts its centre on `centre`: halves of the size in
@@ -63,6 +70,7 @@ private:
     juce::uint8 targetRed = 0, targetGreen = 0, targetBlue = 0;
 
     AboutVornaDemo* aboutVornaDemo = nullptr;
+    Clock::Job targetTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MouseMask)
 };

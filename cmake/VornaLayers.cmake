@@ -1,9 +1,14 @@
 # The program's layers, each a static library that links only the layers below it:
 #
+#   vorna_clock     clock/              the program's time and the work that runs on it; plain C++
 #   vorna_device    device/             the device link          JUCE's modules without the GUI
-#   vorna_sound     sound/              the sound sources        the same, and device/'s SourceLevel
+#   vorna_sound     sound/              the sound sources        the same, device/'s SourceLevel
+#                                                                and the clock
 #   vorna_surface   surface/ widgets/   the drawn replica        and JUCE's GUI modules
 #   vorna_app       app/                the program's objects and its window
+#   vorna_offline   offline/            the offline renderer's engine, beside app/: it sees
+#                                       app/ and the layers below the surface, not surface/
+#                                       or widgets/
 #
 # Each library compiles against an include root of its own: a folder in the build tree that
 # holds a link to each of the layer's own folders and to those of the layers below it, and
@@ -134,10 +139,13 @@ target_link_libraries(vorna_juce_gui
 # vorna_layer(<library> FOLDERS <folder>... USES <library below>...): the library of a layer made
 # of the source folders <folder>, linking the libraries below it. Its sources are added with
 # target_sources in each folder's CMakeLists.txt and compile with our warnings.
+#
+# SEES <folder>... and LINKS <library>... give a layer beside another one: it sees only some of
+# that layer's folders (their headers), and links its library without taking its include root.
 function(vorna_layer library)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;USES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;USES;SEES;LINKS")
 
-    set(folders ${arg_FOLDERS})
+    set(folders ${arg_FOLDERS} ${arg_SEES})
 
     foreach(below IN LISTS arg_USES)
         get_target_property(belowFolders ${below} VORNA_LAYER_FOLDERS)
@@ -155,10 +163,14 @@ function(vorna_layer library)
     set_target_properties(${library} PROPERTIES VORNA_LAYER_FOLDERS "${folders}" POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${library} PUBLIC "${root}")
     target_link_libraries(${library} PUBLIC ${arg_USES} PRIVATE vorna_warnings)
+
+    foreach(beside IN LISTS arg_LINKS)
+        target_link_libraries(${library} PUBLIC $<LINK_ONLY:${beside}>)
+    endforeach()
 endfunction()
 
 # The layers from the bottom up: each folder's CMakeLists.txt declares its library or adds
 # to the one of its layer.
-foreach(folder device sound surface widgets app)
+foreach(folder clock device sound surface widgets app offline)
     add_subdirectory(${folder})
 endforeach()

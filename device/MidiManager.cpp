@@ -41,7 +41,7 @@ MidiManager::~MidiManager()
     holdOutput (nullptr);
 
     // Once the input port is deleted no callback runs or starts, so nothing below can be
-    // reached from the MIDI input thread; the timers stop with the MultiTimer base.
+    // reached from the MIDI input thread.
     midiInput.reset();
 }
 
@@ -66,15 +66,6 @@ void MidiManager::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiM
 
     if (text.isNotEmpty())
         controlEvents.send (text);
-}
-
-//==============================================================================
-void MidiManager::timerCallback (int timerId)
-{
-    if (timerId == 0)
-        watchPorts();
-    else if (timerId == 1)
-        sendLevel();
 }
 
 //==============================================================================

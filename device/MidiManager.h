@@ -18,23 +18,24 @@
     The device link: finds and opens the controller's MIDI ports, turns its notes and
     controllers into control event messages, and sends it the program's output level.
 
-    Timer 0 is the port watch: whenever the number of input or output ports changes it
-    opens the first port on each side whose name is the controller's, sends the preset
-    command on the output, and on every tick reports whether both ports are held (the
-    Instrument shows the plug-in prompt while they are not). Timer 1 sends the output
-    level while connected.
+    The port watch (watchPorts) opens, whenever the number of input or output ports
+    changes, the first port on each side whose name is the controller's and sends the
+    preset command on the output, and on every run reports whether both ports are held
+    (the Instrument shows the plug-in prompt while they are not). The level feedback
+    (sendLevel) sends the output level while connected. The Instrument's clock runs both
+    every 100 ms; the device link has no timer of its own.
 
     Control event messages reach the listeners through a ControlEventBroadcaster: one
     actionListenerCallback per message, in the order sent, on the message thread.
 
-    Threads: the timers, construction and destruction run on the message thread;
+    Threads: the port watch, the level feedback, construction and destruction run on the
+    message thread;
     handleIncomingMidiMessage runs on the MIDI input thread. Every use of the output
     port from either thread is under outputLock. Nothing that can wait for the MIDI
     input thread (opening, closing or deleting a port) is done while holding that lock,
     because JUCE holds its own lock around each input callback.
 */
-class MidiManager : public juce::MidiInputCallback,
-                    public juce::MultiTimer
+class MidiManager : public juce::MidiInputCallback
 {
 public:
     /** Called on every tick of the port watch: true while both of the controller's ports
@@ -50,7 +51,14 @@ public:
     ~MidiManager() override;
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
-    void timerCallback (int timerId) override;
+
+    /** One run of the port watch: reads both port lists, scans them when either count has
+        changed, and reports whether the controller is connected. Message thread. */
+    void watchPorts();
+
+    /** One run of the level feedback: the output level on the eight level controllers,
+        while both ports are held. Message thread. */
+    void sendLevel();
 
     //==============================================================================
     /** Registers a listener for the control event messages. Message thread only. */
@@ -87,16 +95,14 @@ public:
 
     /** The two sound sources whose levels the feedback reports: the pad sample engine and
         the loop. Either may be null (its level counts as silence); both must outlive this
-        object. Message thread, before the timers run. */
+        object. Message thread, before the level feedback first runs. */
     void setLevels (const SourceLevel* engine, const SourceLevel* loop);
 
 private:
     MidiManager (ConnectionCallback, std::unique_ptr<MidiPorts> owned, std::ostream&, MidiPorts*);
 
-    void watchPorts();
     void scanInputs (const juce::StringArray& names);
     void scanOutputs (const juce::StringArray& names);
-    void sendLevel();
 
     /** Makes `port` the held output port; the one held before is deleted outside the lock. */
     void holdOutput (std::unique_ptr<MidiPorts::Output> port);

@@ -19,11 +19,11 @@ constexpr int creationIndexOf (int padIndex)
 } // namespace
 
 //==============================================================================
-ButtonGrid::ButtonGrid (AudioEngine* engineToUse) : engine (engineToUse)
+ButtonGrid::ButtonGrid (AudioEngine* engineToUse, const TimeSource& clockTime) : engine (engineToUse), time (clockTime)
 {
     for (auto& pad : padComponents)
     {
-        pad = std::make_unique<Pad>();
+        pad = std::make_unique<Pad> (time);
         addAndMakeVisible (*pad);
     }
 
@@ -31,13 +31,11 @@ ButtonGrid::ButtonGrid (AudioEngine* engineToUse) : engine (engineToUse)
 
     for (int i = 0; i < numPads; ++i)
         pads[(size_t) i] = padComponents[(size_t) creationIndexOf (i)].get();
-
-    holdCounts.fill (-1);
 }
 
 ButtonGrid::~ButtonGrid()
 {
-    // In creation order; the hold timers stop with the MultiTimer base.
+    // In creation order.
     for (auto& pad : padComponents)
         pad = nullptr;
 }
@@ -67,15 +65,15 @@ void ButtonGrid::setPadState (int padIndex, bool touched)
 
     auto& pad = *pads[(size_t) padIndex];
     pad.setState (touched);
-    pad.setRepeat (false);
+
+    // Every touch and every release leaves repeat mode; a touch starts the hold anew.
+    pad.repeatAt (touched ? time.now() + holdTime : ClockTime::never);
 
     if (touched)
     {
         if (engine != nullptr)
             engine->sampleSynth.noteOn (AudioEngine::midiChannel, AudioEngine::firstPadNote + padIndex, AudioEngine::noteVelocity);
 
-        holdCounts[(size_t) padIndex] = -1;
-        startTimer (padIndex, holdTimerInterval);
         return;
     }
 
@@ -85,21 +83,11 @@ void ButtonGrid::setPadState (int padIndex, bool touched)
             engine->sampleSynth.noteOff (AudioEngine::midiChannel,
                                          AudioEngine::firstPadNote + AudioEngine::padsPerBank * bank + padIndex,
                                          0.0f, true);
-
-    stopTimer (padIndex);
 }
 
-void ButtonGrid::timerCallback (int padIndex)
+ClockTime::Time ButtonGrid::getHoldDeadline (int padIndex) const
 {
-    if (! isPadIndex (padIndex))
-        return;
-
-    auto& count = holdCounts[(size_t) padIndex];
-
-    if (count < holdThreshold)
-        ++count;
-    else
-        pads[(size_t) padIndex]->setRepeat (true);
+    return isPadIndex (padIndex) ? pads[(size_t) padIndex]->getValues().getRepeatDeadline() : ClockTime::never;
 }
 
 void ButtonGrid::setX (int padIndex, float x)

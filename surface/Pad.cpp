@@ -16,6 +16,11 @@ Pad::Pad() : juce::Component ("pad")
     setSize (100, 100);
 }
 
+Pad::Pad (const TimeSource& time) : juce::Component ("pad"), values (time)
+{
+    setSize (100, 100);
+}
+
 Pad::~Pad() = default;
 
 //==============================================================================

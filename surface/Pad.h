@@ -20,7 +20,12 @@
 class Pad : public juce::Component
 {
 public:
+    /** A pad without a clock: its repeat mode is only ever on or off (setRepeat). */
     Pad();
+
+    /** A pad whose repeat deadline is read against `time`, which must outlive it. */
+    explicit Pad (const TimeSource& time);
+
     ~Pad() override;
 
     void paint (juce::Graphics&) override;
@@ -36,7 +41,10 @@ public:
     void setPressure (float p);
 
     /** Repeat mode, set by the pad grid; not drawn. */
-    void setRepeat (bool shouldRepeat) noexcept { values.setRepeat (shouldRepeat); }
+    void setRepeat (bool shouldRepeat) noexcept          { values.setRepeat (shouldRepeat); }
+
+    /** Repeat mode from `deadline` on, by the pad's clock (ClockTime::never: not at all). */
+    void repeatAt (ClockTime::Time deadline) noexcept    { values.repeatAt (deadline); }
 
     //==============================================================================
     float getX() const noexcept         { return values.getX(); }

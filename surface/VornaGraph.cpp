@@ -10,23 +10,25 @@
 namespace
 {
 template <SurfaceLayout::Kind kind>
-std::unique_ptr<juce::Component> make (AudioEngine* engine, int index)
+std::unique_ptr<juce::Component> make (AudioEngine* engine, const TimeSource& time, int index)
 {
     using Type = typename SurfaceElement<kind>::Type;
 
-    if constexpr (std::is_constructible_v<Type, AudioEngine*, int>)
+    if constexpr (std::is_constructible_v<Type, AudioEngine*, const TimeSource&>)
+        return std::make_unique<Type> (engine, time);
+    else if constexpr (std::is_constructible_v<Type, AudioEngine*, int>)
         return std::make_unique<Type> (engine, index);
     else
         return std::make_unique<Type> (engine);
 }
 
 /** A new element for a row of the layout. */
-std::unique_ptr<juce::Component> makeElement (const SurfaceLayout::Child& child, AudioEngine* engine)
+std::unique_ptr<juce::Component> makeElement (const SurfaceLayout::Child& child, AudioEngine* engine, const TimeSource& time)
 {
     switch (child.kind)
     {
        #define VORNA_MAKE_KIND(k, Class, word) \
-        case SurfaceLayout::Kind::k: return make<SurfaceLayout::Kind::k> (engine, child.index);
+        case SurfaceLayout::Kind::k: return make<SurfaceLayout::Kind::k> (engine, time, child.index);
         VORNA_ELEMENT_KINDS (VORNA_MAKE_KIND)
        #undef VORNA_MAKE_KIND
     }
@@ -110,14 +112,14 @@ const int VornaGraph::vorna_pngSize = BinaryData::vorna_pngSize;
 const char* const VornaGraph::orvande_png = BinaryData::orvande_png;
 const int VornaGraph::orvande_pngSize = BinaryData::orvande_pngSize;
 
-VornaGraph::VornaGraph (AudioEngine* engineToUse)
+VornaGraph::VornaGraph (AudioEngine* engineToUse, const TimeSource& time)
     : juce::Component ("vornaGraph"), engine (engineToUse)
 {
     const auto& layout = SurfaceLayout::children();
 
     for (size_t row = 0; row < layout.size(); ++row)
     {
-        elements[row] = makeElement (layout[row], engine);
+        elements[row] = makeElement (layout[row], engine, time);
         addAndMakeVisible (*elements[row]);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/TimeSource.h"
 #include "surface/EventDispatch.h"
 #include "surface/SurfaceElements.h"
 #include "surface/SurfaceLayout.h"
@@ -26,7 +27,9 @@ class VornaGraph : public juce::Component,
                    public juce::ActionListener
 {
 public:
-    explicit VornaGraph (AudioEngine* engine);
+    /** The surface playing `engine` (or nothing, when null), whose pads' holds run on
+        `time`, which must outlive it. */
+    VornaGraph (AudioEngine* engine, const TimeSource& time);
     ~VornaGraph() override;
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -6,6 +6,7 @@
 #include "app/Instrument.h"
 #include "app/MouseMask.h"
 #include "app/PluginMessage.h"
+#include "clock/ManualTime.h"
 #include "helpers/ComponentSnapshot.h"
 #include "helpers/FixtureSampleSet.h"
 #include "surface/VornaGraph.h"
@@ -28,7 +29,7 @@ juce::MouseEvent eventAt (MouseMask& mask, int x, int y)
              &mask, &mask, now, p, now, 1, false };
 }
 
-/** The panel and the mask alone over a surface-sized parent. */
+/** The panel and the mask alone over a surface-sized parent, on a clock the test moves on. */
 struct Overlay
 {
     Overlay()
@@ -47,9 +48,11 @@ struct Overlay
     Point<int> corner() const { return about.getPosition(); }
     std::array<int, 3> colour() const { return { about.red, about.green, about.blue }; }
 
+    ManualTime time;
+    Clock clock { time };
     juce::Component parent;
     AboutVornaDemo about;
-    MouseMask mask { &about };
+    MouseMask mask { &about, clock };
 };
 } // namespace
 
@@ -104,7 +107,9 @@ TEST (MouseMask, ColourStepsFiveTowardsTheTargetIn8BitsThatWrap)
 TEST (MouseMask, TargetsAreSeededRandomValuesFrom0To254)
 {
     AboutVornaDemo about;
-    MouseMask a (&about), b (&about);
+    ManualTime time;
+    Clock clock (time);
+    MouseMask a (&about, clock), b (&about, clock);
     a.setSeeds (1, 2, 3);
     b.setSeeds (1, 2, 3);
 
@@ -124,6 +129,27 @@ TEST (MouseMask, TargetsAreSeededRandomValuesFrom0To254)
 
     EXPECT_EQ (highest, 254) << "nextInt (255): never 255";
     EXPECT_TRUE (channelsDiffer) << "a generator per channel";
+}
+
+TEST (MouseMask, TargetsMoveEvery100MsOfTheClockWhileThePanelIsUp)
+{
+    Overlay o;
+    o.mask.setSeeds (0x5eed1234567, 0x5eed2345678, 0x5eed3456789); // a small seed's first values are 0
+    const auto targets = [&] { return std::array<int, 3> { o.mask.getTargetRed(), o.mask.getTargetGreen(), o.mask.getTargetBlue() }; };
+    const auto after = [&] (int ms) { o.time.advanceMilliseconds (ms); o.clock.runDue(); return targets(); };
+
+    EXPECT_EQ (after (500), (std::array<int, 3> { 0, 0, 0 })) << "no targets while the panel is down";
+
+    o.click (300, 300);
+    EXPECT_EQ (after (99), (std::array<int, 3> { 0, 0, 0 }));
+    const auto first = after (1);
+    EXPECT_NE (first, (std::array<int, 3> { 0, 0, 0 })) << "100 ms after the click";
+    EXPECT_EQ (after (99), first);
+    EXPECT_NE (after (1), first) << "and every 100 ms after";
+
+    o.click (300, 300);
+    const auto last = targets();
+    EXPECT_EQ (after (1000), last) << "none once the panel is down again";
 }
 
 //==============================================================================

@@ -4,8 +4,9 @@
 #include "app/Instrument.h"
 #include "app/MenuBarObject.h"
 #include "app/PluginMessage.h"
-#include "helpers/FakeMidiPorts.h"
+#include "clock/ManualTime.h"
 #include "device/MidiManager.h"
+#include "helpers/FakeMidiPorts.h"
 #include "helpers/SignalMeasure.h"
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
@@ -44,12 +45,12 @@ TEST (Instrument, WiresSurfaceEngineLoopAndDeviceLink)
     EXPECT_EQ (prompt.getParentComponent(), &surface);
     EXPECT_FALSE (prompt.isVisible());
 
-    instrument.getDeviceLink()->timerCallback (Instrument::portWatchTimer);
+    instrument.getDeviceLink()->watchPorts();
     EXPECT_TRUE (prompt.isVisible());
 
     ports.inputs = { "Vorna 1" };
     ports.outputs = { "Vorna 1" };
-    instrument.getDeviceLink()->timerCallback (Instrument::portWatchTimer);
+    instrument.getDeviceLink()->watchPorts();
     EXPECT_FALSE (prompt.isVisible());
 
     // The Audio menu's flag mutes both sources; the loop reaches the device through its
@@ -69,6 +70,38 @@ TEST (Instrument, WiresSurfaceEngineLoopAndDeviceLink)
 
     instrument.getSampler().setPlayerGain (0.25f);
     EXPECT_EQ (instrument.getSampler().getPlayer(), &instrument.getOutput().loopPlayer);
+}
+
+TEST (Instrument, ItsClockRunsThePortWatchAndTheLevelFeedbackAtOnceThenEvery100Ms)
+{
+    FakeMidiPorts ports; // outlives the device link
+    ports.inputs = { "Vorna 1" };
+    ports.outputs = { "Vorna 1" };
+    std::ostringstream console;
+    ManualTime time;
+    Instrument instrument (builtSet, time);
+    instrument.linkDevice (ports, console);
+    instrument.startPeriodicWork();
+
+    auto& clock = instrument.getClock();
+    const auto runAt = [&] (int ms)
+    {
+        ports.clearRecords();
+        time.set (ClockTime::fromMilliseconds (ms));
+        clock.runDue();
+        return ports.sent().size();
+    };
+
+    EXPECT_EQ (runAt (0), 1u + 8u) << "the port watch opens the ports and sends the preset, then the level";
+    EXPECT_TRUE (instrument.getDeviceLink()->isInputConnected());
+    EXPECT_EQ (runAt (99), 0u);
+    EXPECT_EQ (runAt (100), 8u) << "the level feedback";
+    EXPECT_EQ (runAt (250), 8u) << "once, however late";
+    EXPECT_EQ (clock.nextDue(), ClockTime::fromMilliseconds (300));
+
+    ports.inputs.clear();
+    runAt (300);
+    EXPECT_TRUE (instrument.getPrompt().isVisible()) << "the port watch saw the controller go";
 }
 
 TEST (Instrument, EverythingAtOnceStaysWithinFullScale)

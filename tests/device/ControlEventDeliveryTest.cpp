@@ -163,7 +163,7 @@ TEST (ControlEventDelivery, MidiInputPortScansAndFeedbackRunSideBySide)
     manager->setLevels (&engine, &loop);
     Collector listener;
     manager->addActionListener (&listener);
-    manager->timerCallback (0);
+    manager->watchPorts();
 
     std::atomic<bool> stop { false };
     const auto traffic = controllerTraffic (900);
@@ -194,8 +194,8 @@ TEST (ControlEventDelivery, MidiInputPortScansAndFeedbackRunSideBySide)
             ports.outputs = ports.inputs;
         }
 
-        manager->timerCallback (0);
-        manager->timerCallback (1);
+        manager->watchPorts();
+        manager->sendLevel();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 

@@ -42,7 +42,7 @@ protected:
     std::string tick()
     {
         console.str ({});
-        manager.timerCallback (0);
+        manager.watchPorts();
         return console.str();
     }
 
@@ -356,12 +356,10 @@ TEST_F (MidiManagerTest, OneSideWithoutTheOtherShowsThePrompt)
     EXPECT_TRUE (manager.isInputConnected());
 }
 
-TEST_F (MidiManagerTest, OtherTimerIdsDoNothing)
+TEST_F (MidiManagerTest, DoesNothingUntilThePortWatchRuns)
 {
     ports.inputs = { vorna };
     ports.outputs = { vorna };
-    manager.timerCallback (2);
-    manager.timerCallback (-1);
     EXPECT_TRUE (ports.events().isEmpty());
     EXPECT_FALSE (promptShown());
 }
@@ -373,7 +371,7 @@ TEST_F (MidiManagerTest, DestructionReleasesTheOutputThenTheInput)
     ownPorts.outputs = { vorna };
     {
         MidiManager link (nullptr, ownPorts, console);
-        link.timerCallback (0);
+        link.watchPorts();
         ownPorts.clearRecords();
     }
     EXPECT_EQ (ownPorts.events(), juce::StringArray ({ "close out Vorna MIDI 1", "close in Vorna MIDI 1" }));
@@ -445,7 +443,7 @@ TEST_F (MidiManagerLevelTest, SendsTheLouderSourceToAllEightControllers)
 {
     ports.inputs = { vorna };
     ports.outputs = { vorna };
-    manager->timerCallback (0);
+    manager->watchPorts();
     ASSERT_TRUE (manager->isInputConnected() && manager->isOutputConnected());
 
     const struct { float e, s, g; int value; } cases[] = {
@@ -466,7 +464,7 @@ TEST_F (MidiManagerLevelTest, SendsTheLouderSourceToAllEightControllers)
         loop.playerGain = c.g;
 
         ports.clearRecords();
-        manager->timerCallback (1);
+        manager->sendLevel();
         const auto sent = ports.sent();
         ASSERT_EQ (sent.size(), 8u) << c.e << " " << c.s << " " << c.g;
 
@@ -490,27 +488,27 @@ TEST_F (MidiManagerLevelTest, NothingIsSentUnlessBothPortsAreHeld)
     const auto feedback = [this]
     {
         ports.clearRecords();
-        manager->timerCallback (1);
+        manager->sendLevel();
         return ports.sent().size();
     };
 
     EXPECT_EQ (feedback(), 0u); // never scanned
 
     ports.outputs = { vorna };
-    manager->timerCallback (0);
+    manager->watchPorts();
     EXPECT_EQ (feedback(), 0u); // output only
 
     ports.inputs = { vorna };
     ports.outputs = { through };
-    manager->timerCallback (0);
+    manager->watchPorts();
     EXPECT_EQ (feedback(), 0u); // input only
 
     ports.outputs = { through, vorna };
-    manager->timerCallback (0);
+    manager->watchPorts();
     EXPECT_EQ (feedback(), 8u);
 
     ports.inputs.clear();
     ports.outputs.clear();
-    manager->timerCallback (0);
+    manager->watchPorts();
     EXPECT_EQ (feedback(), 0u); // unplugged
 }

@@ -94,8 +94,8 @@ struct Rig
         withOutput.inputs = { "Vorna" };
         withOutput.outputs = { "Vorna" };
         inputOnly.inputs = { "Vorna" };
-        linked.timerCallback (0);
-        unlinked.timerCallback (0);
+        linked.watchPorts();
+        unlinked.watchPorts();
         linked.addActionListener (&listener);
         unlinked.addActionListener (&listener);
     }

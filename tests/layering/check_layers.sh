@@ -7,28 +7,39 @@
 #  2. an include that runs up the layers does not compile: each probe below is compiled with
 #     the very command of one of the layer's own sources, and must fail to find its header
 #     (while the layer's own header, compiled the same way, must compile);
-#  3. the test programs of the layers that do not draw hold no code of JUCE's GUI modules.
+#  3. the test programs of the layers that do not draw hold no code of JUCE's GUI modules;
+#  4. the offline engine reaches the device link through its port interface only, and names
+#     no timer, no menu item and no colour of the program.
 #
 #   check_layers.sh <build tree> <test program without GUI>...
 set -euo pipefail
 
 build=$1
+repository=$(cd "$(dirname "$0")/../.." && pwd)
 shift
 programs=("$@")
 commands="$build/compile_commands.json"
 
-# A layer's own source, and an include from a layer above it or of JUCE's GUI.
+# A layer's own source, a light header of that layer that its command must compile (so that a
+# missing header below means the probe, not the command, is at fault), and an include from a
+# layer above it or of JUCE's GUI, which must not compile.
 probes=(
-    "sound/AudioEngine.cpp    <juce_gui_basics/juce_gui_basics.h>"
-    "sound/AudioEngine.cpp    <juce_graphics/juce_graphics.h>"
-    "sound/AudioEngine.cpp    \"surface/Pad.h\""
-    "sound/AudioEngine.cpp    \"widgets/Drawing.h\""
-    "sound/AudioEngine.cpp    \"app/Instrument.h\""
-    "device/MidiManager.cpp   \"sound/AudioEngine.h\""
-    "device/MidiManager.cpp   \"surface/VornaGraph.h\""
-    "device/MidiManager.cpp   <juce_gui_basics/juce_gui_basics.h>"
-    "surface/VornaGraph.cpp   \"app/Instrument.h\""
-    "widgets/Drawing.cpp      \"app/MainAppWindow.h\""
+    "clock/Clock.cpp              clock/ClockTime.h      <juce_core/juce_core.h>"
+    "clock/Clock.cpp              clock/ClockTime.h      \"sound/PadValues.h\""
+    "clock/Clock.cpp              clock/ClockTime.h      \"device/MidiPorts.h\""
+    "device/MidiManager.cpp       device/SourceLevel.h   \"sound/AudioEngine.h\""
+    "device/MidiManager.cpp       device/SourceLevel.h   \"surface/VornaGraph.h\""
+    "device/MidiManager.cpp       device/SourceLevel.h   <juce_gui_basics/juce_gui_basics.h>"
+    "sound/AudioEngine.cpp        sound/BeatGrid.h       <juce_gui_basics/juce_gui_basics.h>"
+    "sound/AudioEngine.cpp        sound/BeatGrid.h       <juce_graphics/juce_graphics.h>"
+    "sound/AudioEngine.cpp        sound/BeatGrid.h       \"surface/Pad.h\""
+    "sound/AudioEngine.cpp        sound/BeatGrid.h       \"widgets/Drawing.h\""
+    "sound/AudioEngine.cpp        sound/BeatGrid.h       \"app/Instrument.h\""
+    "surface/VornaGraph.cpp       surface/ElementKinds.h \"app/Instrument.h\""
+    "widgets/Drawing.cpp          surface/ElementKinds.h \"app/MainAppWindow.h\""
+    "app/Instrument.cpp           clock/ClockTime.h      \"offline/OfflineRenderer.h\""
+    "offline/OfflineRenderer.cpp  offline/RenderTime.h   \"surface/VornaGraph.h\""
+    "offline/OfflineRenderer.cpp  offline/RenderTime.h   \"widgets/Drawing.h\""
 )
 
 failures=0
@@ -96,13 +107,12 @@ compilesIn() {
 
 declare -A checkedOwn
 for probe in "${probes[@]}"; do
-    read -r source include <<< "$probe"
+    read -r source own include <<< "$probe"
 
     if [[ -z "${checkedOwn[$source]:-}" ]]; then
         checkedOwn[$source]=1
-        own="\"${source%.cpp}.h\""
 
-        if ! compilesIn "$source" "$own"; then
+        if ! compilesIn "$source" "\"$own\""; then
             fail "$source's own header $own does not compile with its command:"
             sed 's/^/  /' "$probeDir/log" | head -5
             continue
@@ -130,5 +140,17 @@ for program in "${programs[@]}"; do
         echo "ok: $(basename "$program") holds no code of JUCE's GUI modules"
     fi
 done
+
+#===================================================================================================
+# 4. The offline engine talks to the Instrument and the output stage only.
+found=$(grep -nE '#include "device/' "$repository"/offline/*.h "$repository"/offline/*.cpp | grep -v '"device/MidiPorts.h"' || true)
+found+=$(grep -nE 'MenuBarObject|ItemId|[Tt]imer|Drawing::|Colour' "$repository"/offline/*.h "$repository"/offline/*.cpp || true)
+
+if [[ -n "$found" ]]; then
+    fail "the offline engine reaches past the Instrument and the output stage:"
+    echo "${found//$repository\//}"
+else
+    echo "ok: the offline engine reaches the device link through MidiPorts only, and names no timer, menu item or colour"
+fi
 
 exit $((failures > 0))

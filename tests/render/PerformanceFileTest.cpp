@@ -1,8 +1,8 @@
 // The strict Standard MIDI File reader of the renderer: times, order, and the damaged
 // files it refuses.
 
-#include "tools/render/PerformanceFile.h"
-#include "tools/render/PerformanceScore.h"
+#include "offline/PerformanceFile.h"
+#include "tools/demo/PerformanceScore.h"
 
 #include "device/MidiManager.h"
 

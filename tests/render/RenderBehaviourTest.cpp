@@ -10,7 +10,7 @@
 #include "sound/AudioEngine.h"
 #include "sound/BeatGrid.h"
 #include "surface/SurfaceLayout.h"
-#include "tools/render/OfflineRenderer.h"
+#include "offline/OfflineRenderer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,7 +28,7 @@ using RenderTestKit::blockStartAt;
 constexpr RenderTime::Time ms = RenderTime::perMillisecond;
 constexpr int block = OfflineRenderer::blockSize;
 
-/** The hold: a pad repeats from the 353rd millisecond after its touch. */
+/** The hold: a pad repeats from 353 ms after its touch. */
 constexpr RenderTime::Time holdTime = 353 * ms;
 
 PerformanceFile read (const PerformanceScore& score, double endBeat)

@@ -1,13 +1,13 @@
-// The renderer's performance clock: the device link's timers and the pad hold timers run
-// on performance time, not on the wall clock.
+// The renderer's performance clock: the device link's port watch and level feedback and the
+// pads' holds run on performance time, not on the wall clock.
 
 #include "render/RenderTestKit.h"
 
 #include "app/Instrument.h"
 #include "device/MidiManager.h"
+#include "offline/OfflineRenderer.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
-#include "tools/render/OfflineRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +52,13 @@ TEST (RenderClock, AHoldTakesExactly353MillisecondsOfPerformanceTime)
     ASSERT_TRUE (surface.getPad (5)->getState()) << "the touch reached the pad";
 
     renderer.handleUntil (touch5 + 353 * ms - 1);
-    EXPECT_FALSE (surface.getPad (5)->getRepeat()) << "352 hold timer calls";
+    EXPECT_FALSE (surface.getPad (5)->getRepeat()) << "a unit of time before the hold ends";
 
     renderer.handleUntil (touch5 + 353 * ms);
-    EXPECT_TRUE (surface.getPad (5)->getRepeat()) << "the 353rd call";
+    EXPECT_TRUE (surface.getPad (5)->getRepeat()) << "353 ms after the touch";
 
     renderer.handleUntil (touch6 + 400 * ms);
-    EXPECT_FALSE (surface.getPad (6)->getRepeat()) << "released before its 353rd call";
+    EXPECT_FALSE (surface.getPad (6)->getRepeat()) << "released before its hold ended";
     EXPECT_TRUE (surface.getPad (5)->getRepeat());
 }
 

@@ -3,10 +3,10 @@
 
 #include "render/RenderTestKit.h"
 
-#include "sound/OutputLimiter.h"
 #include "helpers/SignalMeasure.h"
+#include "sound/OutputLimiter.h"
 
-#include "tools/render/PerformanceFile.h"
+#include "offline/PerformanceFile.h"
 #include "tools/render/RenderCommand.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

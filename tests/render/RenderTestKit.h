@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/render/PerformanceFile.h"
-#include "tools/render/PerformanceScore.h"
+#include "offline/PerformanceFile.h"
+#include "tools/demo/PerformanceScore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -133,7 +133,7 @@ struct Program
         while the controller is not listed. */
     void tick()
     {
-        link().timerCallback (Instrument::portWatchTimer);
+        link().watchPorts();
         ++ticks;
 
         if (instrument.getPrompt().isVisible() == controllerListed)
@@ -286,18 +286,17 @@ bool underSanitizer()
 TEST (Stress, MidiMessageAndAudioThreadsTogether)
 {
     Program program;
-    program.link().startTimer (Instrument::levelFeedbackTimer, Instrument::deviceTimerInterval);
 
     const auto seconds = stressSeconds();
     AudioThread audio (program);
     MidiThread midi (program, 0.0, seconds);
 
-    // The message thread: the port watch every 100 ms while the controller comes and goes
-    // and other devices are plugged in beside it, the level feedback's timer and whatever
-    // the surface's elements run, and the dispatch of control event messages.
+    // The message thread: the port watch and the level feedback every 100 ms, as the clock
+    // runs them, while the controller comes and goes and other devices are plugged in beside
+    // it, whatever the surface's elements run, and the dispatch of control event messages.
     struct PortWatch : public juce::Timer
     {
-        explicit PortWatch (Program& p) : program (p) { startTimer (Instrument::deviceTimerInterval); }
+        explicit PortWatch (Program& p) : program (p) { startTimer (100); }
         ~PortWatch() override { stopTimer(); }
 
         void timerCallback() override
@@ -308,6 +307,7 @@ TEST (Stress, MidiMessageAndAudioThreadsTogether)
                 program.toggleOtherDevice();
 
             program.tick();
+            program.link().sendLevel();
             program.forgetRecords();
             ++step;
         }
@@ -323,7 +323,6 @@ TEST (Stress, MidiMessageAndAudioThreadsTogether)
 
     midi.stop();
     audio.stop();
-    program.link().stopTimer (Instrument::levelFeedbackTimer);
 
     // Every control event message that reached the device link reaches the listeners.
     EXPECT_TRUE (dispatchUntil ([&] { return program.counter.received == midi.textsDelivered; }, 30000))
@@ -356,7 +355,7 @@ TEST (Stress, PlugAndUnplugCyclesKeepThePromptRightAndMemorySteady)
         // then unplugged: the prompt must be right on every tick.
         program.plug (true);
         program.tick();
-        link.timerCallback (Instrument::levelFeedbackTimer);
+        link.sendLevel();
 
         if (cycle % 10 == 0)
         {
@@ -366,11 +365,11 @@ TEST (Stress, PlugAndUnplugCyclesKeepThePromptRightAndMemorySteady)
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         program.tick();
-        link.timerCallback (Instrument::levelFeedbackTimer);
+        link.sendLevel();
 
         program.plug (false);
         program.tick();
-        link.timerCallback (Instrument::levelFeedbackTimer);
+        link.sendLevel();
 
         if (cycle % 10 == 0)
         {

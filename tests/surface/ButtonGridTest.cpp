@@ -1,6 +1,7 @@
-#include "sound/AudioEngine.h"
+#include "clock/ManualTime.h"
 #include "helpers/FixtureSampleSet.h"
 #include "helpers/SignalMeasure.h"
+#include "sound/AudioEngine.h"
 #include "surface/ButtonGrid.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
@@ -12,7 +13,7 @@
 namespace
 {
 /** A pad grid playing the fixture set, whose samples last long enough that a voice
-    plays until its note ends; the engine rendered by hand, the hold timer called by hand. */
+    plays until its note ends; the engine rendered by hand, the clock moved on by hand. */
 class ButtonGridTest : public ::testing::Test
 {
 protected:
@@ -44,17 +45,15 @@ protected:
         voice keeps playing silence after its release until the sample ends). */
     std::set<int> sounding() const { return notes ([] (const juce::SynthesiserVoice& v) { return v.isVoiceActive(); }); }
 
-    void hold (int padIndex, int calls)
-    {
-        for (int i = 0; i < calls; ++i)
-            grid.timerCallback (padIndex);
-    }
+    /** Holds on for `ms` milliseconds of the clock (every pad that is held holds on). */
+    void hold (int ms) { time.advanceMilliseconds (ms); }
 
     bool repeats (int padIndex) const { return grid.getPad (padIndex)->getRepeat(); }
 
     FixtureSampleSet set { 8192 };
     AudioEngine engine { set.getFolder() };
-    ButtonGrid grid { &engine };
+    ManualTime time;
+    ButtonGrid grid { &engine, time };
 
 private:
     template <typename Predicate>
@@ -75,7 +74,8 @@ private:
 TEST (ButtonGridLayout, PadZeroBottomLeftPadFifteenTopRight)
 {
     // Positions come from the bounds: a pad's getX() and getY() are where the finger lies.
-    VornaGraph graph (nullptr);
+    ManualTime time;
+    VornaGraph graph (nullptr, time);
     graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
     auto& grid = graph.element<SurfaceLayout::Kind::padGrid>();
     std::set<Pad*> pads;
@@ -139,36 +139,37 @@ TEST_F (ButtonGridTest, ATouchAgainPlaysAgain)
     EXPECT_EQ (notesOf (render()), std::vector<int> { 43 });
 }
 
-TEST_F (ButtonGridTest, HoldSetsRepeatOnThe353rdTimerCall)
+TEST_F (ButtonGridTest, HoldSetsRepeat353MillisecondsAfterTheTouch)
 {
+    hold (7);
     grid.setPadState (3, true);
-    EXPECT_TRUE (grid.isTimerRunning (3));
-    EXPECT_EQ (grid.getTimerInterval (3), 1);
+    EXPECT_NE (grid.getHoldDeadline (3), ClockTime::never) << "the hold runs";
+    EXPECT_EQ (grid.getHoldDeadline (3), ClockTime::fromMilliseconds (7 + 353));
 
-    hold (3, 352);
+    hold (352);
     EXPECT_FALSE (repeats (3));
-    hold (3, 1);
+    hold (1);
     EXPECT_TRUE (repeats (3));
-    hold (3, 100);
+    hold (100);
     EXPECT_TRUE (repeats (3)) << "stays set while held";
-    EXPECT_FALSE (repeats (4)) << "each pad counts its own calls";
+    EXPECT_FALSE (repeats (4)) << "each pad holds on its own";
 
     grid.setPadState (3, false);
     EXPECT_FALSE (repeats (3));
-    EXPECT_FALSE (grid.isTimerRunning (3));
+    EXPECT_EQ (grid.getHoldDeadline (3), ClockTime::never);
 
     // A new touch counts from the start again, also without a release in between.
     grid.setPadState (3, true);
-    hold (3, 352);
+    hold (352);
     EXPECT_FALSE (repeats (3));
-    hold (3, 1);
+    hold (1);
     EXPECT_TRUE (repeats (3));
 
     grid.setPadState (3, true);
     EXPECT_FALSE (repeats (3)) << "a touch leaves repeat mode";
-    hold (3, 352);
+    hold (352);
     EXPECT_FALSE (repeats (3));
-    hold (3, 1);
+    hold (1);
     EXPECT_TRUE (repeats (3));
 }
 
@@ -180,8 +181,8 @@ TEST_F (ButtonGridTest, IgnoresPadIndicesOutsideTheGrid)
         grid.setX (index, 10.0f);
         grid.setY (index, 10.0f);
         grid.setPressure (index, 10.0f);
-        grid.timerCallback (index);
-        EXPECT_FALSE (grid.isTimerRunning (index));
+        hold (400);
+        EXPECT_EQ (grid.getHoldDeadline (index), ClockTime::never);
         grid.setPadState (index, false);
     }
 

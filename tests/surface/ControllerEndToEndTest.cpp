@@ -38,7 +38,7 @@ struct Program
 
         ports.inputs = { "Vorna MIDI 1" };
         ports.outputs = { "Vorna MIDI 1" };
-        instrument.getDeviceLink()->timerCallback (Instrument::portWatchTimer); // finds the controller
+        instrument.getDeviceLink()->watchPorts(); // finds the controller
     }
 
     /** As the controller sends it: any channel will do. */
@@ -115,7 +115,7 @@ TEST (ControllerEndToEnd, PadsLightPlayAndRepeatAndASliderSweepsTheBand)
     // The touch plays the pad's bank-0 note at once.
     EXPECT_EQ (notesStarting (p.render (512)), std::vector<int> { 41 });
 
-    // Held, it enters repeat mode by its hold timer and repeats every 3392 samples (the
+    // Held, it enters repeat mode when its hold ends and repeats every 3392 samples (the
     // hardest pressure) in the bank its X and Y choose.
     ASSERT_TRUE (dispatchUntil ([&] { return pad.getRepeat(); }));
     const auto repeats = SignalMeasure::nonZeroSamples (p.render (4 * 3392));

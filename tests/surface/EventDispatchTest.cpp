@@ -1,7 +1,8 @@
+#include "clock/ManualTime.h"
 #include "device/ControllerMap.h"
 #include "helpers/ComponentSnapshot.h"
-#include "sound/AudioEngine.h"
 #include "helpers/FixtureSampleSet.h"
+#include "sound/AudioEngine.h"
 #include "surface/EventDispatch.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
@@ -197,7 +198,8 @@ protected:
 
     FixtureSampleSet set;
     AudioEngine engine { set.getFolder() };
-    VornaGraph graph { &engine };
+    ManualTime time;
+    VornaGraph graph { &engine, time };
 };
 } // namespace
 

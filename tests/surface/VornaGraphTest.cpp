@@ -1,3 +1,4 @@
+#include "clock/ManualTime.h"
 #include "helpers/ComponentSnapshot.h"
 #include "surface/Pad.h"
 #include "surface/SurfaceLayout.h"
@@ -12,7 +13,8 @@ namespace
 /** The case as the surface paints it behind its elements. */
 juce::Image surfaceImage()
 {
-    VornaGraph graph (nullptr);
+    ManualTime time;
+    VornaGraph graph (nullptr, time);
     graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
 
     juce::Image image (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
@@ -24,7 +26,8 @@ juce::Image surfaceImage()
 
 TEST (VornaGraph, StartsAt726By600AndIsNamed)
 {
-    VornaGraph graph (nullptr);
+    ManualTime time;
+    VornaGraph graph (nullptr, time);
     EXPECT_EQ (graph.getWidth(), 726);
     EXPECT_EQ (graph.getHeight(), 600);
     EXPECT_EQ (graph.getName(), "vornaGraph");
@@ -116,7 +119,8 @@ TEST (SurfaceLayout, EveryElementOnceAndInsideTheSurface)
 
 TEST (VornaGraph, ElementsOfEveryKindSitAtTheirLayoutBoundsAtAnySize)
 {
-    VornaGraph graph (nullptr);
+    ManualTime time;
+    VornaGraph graph (nullptr, time);
 
     for (const auto& size : { juce::Point<int> (SurfaceLayout::width, SurfaceLayout::height), juce::Point<int> (300, 200) })
     {
@@ -147,7 +151,8 @@ TEST (VornaGraph, ElementsOfEveryKindSitAtTheirLayoutBoundsAtAnySize)
 
 TEST (VornaGraph, PadsByPadIndexComeFromTheGrid)
 {
-    VornaGraph graph (nullptr);
+    ManualTime time;
+    VornaGraph graph (nullptr, time);
     graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
     auto& grid = graph.element<SurfaceLayout::Kind::padGrid>();
 

@@ -2,6 +2,7 @@
 // wrong shape, idle gradient, pressure centre or cover would show, and kept as reference
 // pictures idle and touched. Their sound is in WidgetSoundTest.cpp.
 
+#include "clock/ManualTime.h"
 #include "helpers/ComponentSnapshot.h"
 #include "helpers/ReferenceImage.h"
 #include "surface/VornaGraph.h"
@@ -162,7 +163,8 @@ TEST (TouchButton, KeepsItsPictureAtAnySizeAndShowsThePressureAt38PixelsAtMost)
 
 TEST (TouchButton, OnTheSurfaceIdleButtonsCoverTheirNeighboursAndCirclesStopAtTheBounds)
 {
-    VornaGraph graph (nullptr);
+    ManualTime time;
+    VornaGraph graph (nullptr, time);
     graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
 
     // Up button Zero (265, 464) and left button Zero (16, 62) touched hard: their circles

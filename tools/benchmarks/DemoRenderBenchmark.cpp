@@ -10,9 +10,9 @@
 //
 //   VornaDemoRenderBenchmark [--benchmark_filter=...]
 
+#include "offline/OfflineRenderer.h"
+#include "offline/PerformanceFile.h"
 #include "tools/render/FloatWavWriter.h"
-#include "tools/render/OfflineRenderer.h"
-#include "tools/render/PerformanceFile.h"
 #include "tools/render/PictureEncoder.h"
 
 #include <benchmark/benchmark.h>

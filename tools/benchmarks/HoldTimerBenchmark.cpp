@@ -1,12 +1,13 @@
-// The real time a held pad takes to enter repeat mode: 353 calls of its hold timer, asked
-// for at 1 ms, delivered by JUCE's timer thread through the message loop. The main thread
-// runs the program's own message loop (runDispatchLoop); the benchmark thread touches pads
-// through it and watches the pads' repeat flags (atomics the engine reads) for the moment
-// they are set.
+// The real time a held pad takes to enter repeat mode: 353 ms of the monotonic clock from
+// the touch, a deadline that the audio thread reads against the clock itself, whatever the
+// message thread is doing. The main thread runs the program's own message loop
+// (runDispatchLoop); the benchmark thread touches pads through it and, as the audio thread
+// would, reads the pads' repeat flags for the moment they are set.
 //
 // Each benchmark reports, per hold:
 //   time            the real time from the touch to the repeat flag (manual time)
-//   calls_per_s     hold-timer calls delivered per second (353 / that time)
+//   late_ms         how much longer than 353 ms that is, on average
+//   max_late_ms     and at most
 // Cases:
 //   OnePad                  one pad held, nothing else on the message thread
 //   SixteenPads             all sixteen held at once, until the last enters repeat mode
@@ -14,11 +15,12 @@
 //                           messages a second (pressure and position of other pads, a slider)
 //   PadRepaints             one pad held while a touched pad is painted 60 times a second
 //   SurfacePaints           one pad held while the whole surface is painted 30 times a second:
-//                           a message thread busy for long stretches delays the calls, and
-//                           JUCE's timers do not make up calls they missed
+//                           a message thread busy for long stretches, which would delay any
+//                           timer of its own
 //
 //   VornaSurfaceBenchmark [--benchmark_filter=...]
 
+#include "clock/MonotonicTime.h"
 #include "device/MidiManager.h"
 #include "surface/ButtonGrid.h"
 #include "surface/Pad.h"
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -37,7 +40,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
 using benchmarks::NoPorts;
 
@@ -61,7 +64,8 @@ struct Surface
 
     ButtonGrid& grid() { return graph.element<SurfaceLayout::Kind::padGrid>(); }
 
-    VornaGraph graph { nullptr };
+    MonotonicTime time;
+    VornaGraph graph { nullptr, time };
     NoPorts ports;
     std::ostringstream console;
     MidiManager link { [] (bool) {}, ports, console };
@@ -72,11 +76,11 @@ Surface* surface = nullptr;
 /** Touches `pads`, waits until every one repeats, releases them; returns the seconds taken. */
 double hold (const std::vector<int>& pads)
 {
-    Clock::time_point touched;
+    WallClock::time_point touched;
 
     onMessageThread ([&]
     {
-        touched = Clock::now();
+        touched = WallClock::now();
 
         for (const auto i : pads)
             surface->grid().setPadState (i, true);
@@ -94,7 +98,7 @@ double hold (const std::vector<int>& pads)
     while (! repeating())
         std::this_thread::sleep_for (std::chrono::microseconds (50));
 
-    const auto seconds = std::chrono::duration<double> (Clock::now() - touched).count();
+    const auto seconds = std::chrono::duration<double> (WallClock::now() - touched).count();
 
     onMessageThread ([&]
     {
@@ -107,16 +111,19 @@ double hold (const std::vector<int>& pads)
 
 void report (benchmark::State& state, const std::vector<int>& pads)
 {
-    double total = 0.0;
+    double total = 0.0, longest = 0.0;
 
     for (auto _ : state)
     {
         const auto seconds = hold (pads);
         state.SetIterationTime (seconds);
         total += seconds;
+        longest = std::max (longest, seconds);
     }
 
-    state.counters["calls_per_s"] = (ButtonGrid::holdThreshold + 2) * (double) state.iterations() / total;
+    const auto holdSeconds = ClockTime::toSeconds (ButtonGrid::holdTime);
+    state.counters["late_ms"] = 1.0e3 * (total / (double) state.iterations() - holdSeconds);
+    state.counters["max_late_ms"] = 1.0e3 * (longest - holdSeconds);
 }
 
 void OnePad (benchmark::State& state)      { report (state, { 5 }); }
@@ -130,7 +137,7 @@ void ControllerStream (benchmark::State& state)
     std::thread midi ([&]
     {
         const int controllers[] = { 26, 27, 28, 0, 12 };
-        auto next = Clock::now();
+        auto next = WallClock::now();
 
         for (int i = 0; running; ++i)
         {

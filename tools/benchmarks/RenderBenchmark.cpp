@@ -142,12 +142,12 @@ public:
     explicit CountingVoice (Tally& t) : tally (t) {}
     ~CountingVoice() override { closeNote(); }
 
-    void startNote (int note, float velocity, juce::SynthesiserSound* sound, int wheel) override
+    void startNote (int note, float velocity, juce::SynthesiserSound* toPlay, int wheel) override
     {
         closeNote();
-        Voice::startNote (note, velocity, sound, wheel);
+        Voice::startNote (note, velocity, toPlay, wheel);
 
-        const auto* sampled = dynamic_cast<juce::SamplerSound*> (sound);
+        const auto* sampled = dynamic_cast<juce::SamplerSound*> (toPlay);
         const auto length = sampled->getAudioData()->getNumSamples() - 4;
         const auto ratio = tally.rates.at (note) / rate;
 
@@ -287,7 +287,7 @@ void repeatEveryPadAtFullPressure (Sources& s)
     {
         s.placeInBank (i, i % 4);
         s.pads[(size_t) i].pressureDiameter.store (85.0f, std::memory_order_relaxed);
-        s.pads[(size_t) i].repeat.store (true, std::memory_order_relaxed);
+        s.pads[(size_t) i].setRepeat (true);
     }
 
     for (const auto note : AudioEngine::rotaryNotes)

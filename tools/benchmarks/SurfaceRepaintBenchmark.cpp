@@ -7,6 +7,7 @@
 // With VORNA_SURFACE_SNAPSHOT=<file.png> in the environment it also writes the surface
 // with every control touched, to look at.
 
+#include "clock/ManualTime.h"
 #include "sound/AudioEngine.h"
 #include "surface/VornaGraph.h"
 
@@ -84,7 +85,8 @@ struct Surface
     }
 
     AudioEngine engine { juce::File (VORNA_BUILT_SAMPLE_SET) };
-    VornaGraph graph { &engine };
+    ManualTime time;
+    VornaGraph graph { &engine, time };
 };
 
 /** Made on the message thread before the benchmarks run, deleted after. */

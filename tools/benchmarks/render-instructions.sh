@@ -19,7 +19,8 @@ trap 'rm -rf "$out"' EXIT
 
 printf '%-50s %6s %26s\n' case bars "instructions per audio s"
 
-for name in $("$benchmark" --benchmark_list_tests --benchmark_filter="$filter"); do
+# Listed as they run: with the fixed count in their names.
+for name in $(VORNA_RENDER_BARS=$bars "$benchmark" --benchmark_list_tests --benchmark_filter="$filter"); do
     VORNA_RENDER_BARS=$bars valgrind --tool=callgrind --callgrind-out-file="$out/cg" --toggle-collect='*renderTimedBar*' \
         "$benchmark" --benchmark_filter="^${name}\$" --benchmark_format=csv > "$out/csv" 2> /dev/null
 
@@ -33,7 +34,7 @@ for name in $("$benchmark" --benchmark_list_tests --benchmark_filter="$filter");
 
     ir=$(callgrind_annotate "$out/cg" 2> /dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
 
-    awk -v name="$name" -v ir="$ir" -v bars="$bars" \
+    awk -v name="${name%/iterations:*}" -v ir="$ir" -v bars="$bars" \
         'BEGIN { printf "%-50s %6d %26.0f\n", name, bars, ir / bars / (108544 / 44100) }' | tee -a "$out/table"
 done
 

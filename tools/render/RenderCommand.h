@@ -7,8 +7,9 @@
 
 //==============================================================================
 /**
-    The command line of vorna-render: reads a recorded performance, plays it through
-    an OfflineRenderer and writes the outputs asked for.
+    The command of vorna-render: reads the command line (RenderOptions) and a recorded
+    performance, plays it through an OfflineRenderer and writes the outputs asked for,
+    each a StagedOutput.
 
     Every output is written to a temporary file (or folder) beside its target and moved
     into place only once the whole render has succeeded: a refused input, a bad option
@@ -31,9 +32,6 @@ public:
     static int run (const juce::StringArray& args, std::ostream& messages, bool messagesAreTerminal = false,
                     const std::atomic<bool>* interrupted = nullptr);
 
-    /** The help text. */
-    static juce::String usage();
-
-    /** The name of the picture taken at `milliseconds`: surface-0012500.png for 12.5 s. */
-    static juce::String pictureName (juce::int64 milliseconds);
+    /** The name its messages begin with. */
+    static constexpr const char* programName = "vorna-render";
 };

@@ -1,4 +1,4 @@
-#include "tools/render/RenderPorts.h"
+#include "offline/RenderPorts.h"
 
 //==============================================================================
 class RenderPorts::RecordedInput final : public MidiPorts::Input
@@ -26,16 +26,17 @@ public:
 
     void sendMessageNow (const juce::MidiMessage& message) override
     {
+        const auto now = owner.time.now();
         auto copy = message;
-        copy.setTimeStamp (RenderTime::toSeconds (owner.now));
-        owner.sent.push_back ({ owner.now, std::move (copy) });
+        copy.setTimeStamp (RenderTime::toSeconds (now));
+        owner.sent.push_back ({ now, std::move (copy) });
     }
 
     RenderPorts& owner;
 };
 
 //==============================================================================
-RenderPorts::RenderPorts (const RenderTime::Time& clock) : now (clock) {}
+RenderPorts::RenderPorts (const TimeSource& t) : time (t) {}
 
 RenderPorts::~RenderPorts()
 {

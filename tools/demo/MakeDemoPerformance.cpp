@@ -25,7 +25,7 @@
 //
 // The mode button has no messages and stays untouched.
 
-#include "tools/render/PerformanceScore.h"
+#include "tools/demo/PerformanceScore.h"
 
 #include <iostream>
 

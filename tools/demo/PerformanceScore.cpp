@@ -1,4 +1,4 @@
-#include "tools/render/PerformanceScore.h"
+#include "tools/demo/PerformanceScore.h"
 
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"

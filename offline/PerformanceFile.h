@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/RenderTime.h"
+#include "offline/RenderTime.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "clock/TimeSource.h"
 #include "device/MidiPorts.h"
-#include "tools/render/RenderTime.h"
+#include "offline/RenderTime.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@
 
     The renderer plays the recorded messages into the input with deliver(); the output
     keeps every message the program sends, with the performance time at which it was
-    sent (the renderer keeps that time up to date in `now`).
+    sent, as the renderer's clock tells it.
 
     Everything runs on the one thread of the renderer.
 */
@@ -30,7 +31,8 @@ public:
     /** The name of both ports. */
     static constexpr const char* portName = "Vorna (recorded performance)";
 
-    explicit RenderPorts (const RenderTime::Time& now);
+    /** Ports whose output tells the times of what is sent by `time`, which must outlive them. */
+    explicit RenderPorts (const TimeSource& time);
     ~RenderPorts() override;
 
     juce::StringArray getInputNames() override;
@@ -49,7 +51,7 @@ private:
     class RecordedInput;
     class RecordedOutput;
 
-    const RenderTime::Time& now;
+    const TimeSource& time;
     RecordedInput* input = nullptr; // the open input port, owned by the device link
     std::vector<Sent> sent;
 

@@ -1,26 +1,14 @@
-#include "tools/render/OfflineRenderer.h"
+#include "offline/OfflineRenderer.h"
 
 #include "app/Instrument.h"
-#include "app/MenuBarObject.h"
-#include "device/MidiManager.h"
+#include "sound/BeatGrid.h"
 #include "sound/OutputStage.h"
-#include "surface/ButtonGrid.h"
-#include "surface/VornaGraph.h"
-#include "widgets/Drawing.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace
 {
-constexpr RenderTime::Time deviceTimerInterval = Instrument::deviceTimerInterval * RenderTime::perMillisecond;
-constexpr RenderTime::Time holdTimerInterval = ButtonGrid::holdTimerInterval * RenderTime::perMillisecond;
-constexpr RenderTime::Time never = std::numeric_limits<RenderTime::Time>::max();
-
-ButtonGrid& padGridOf (Instrument& instrument)
-{
-    return instrument.getSurface().element<SurfaceLayout::Kind::padGrid>();
-}
+constexpr RenderTime::Time never = ClockTime::never;
 } // namespace
 
 //==============================================================================
@@ -30,11 +18,10 @@ OfflineRenderer::OfflineRenderer (const juce::File& sampleSetFolder, const Perfo
 {
     jassert (std::is_sorted (muteToggles.begin(), muteToggles.end()));
 
-    instrument = std::make_unique<Instrument> (sampleSetFolder);
+    instrument = std::make_unique<Instrument> (sampleSetFolder, performanceTime);
     instrument->linkDevice (ports, silentConsole);
     instrument->getOutput().prepare (BeatGrid::sampleRate, blockSize, numChannels);
-
-    nextHoldTick.fill (-1);
+    instrument->startPeriodicWork();
 }
 
 OfflineRenderer::~OfflineRenderer()
@@ -103,7 +90,7 @@ bool OfflineRenderer::run (const std::vector<RenderTime::Time>& snapshotTimes, c
             return false;
     }
 
-    // What falls due at the very end: the last timer ticks and snapshots.
+    // What falls due at the very end: the last periodic work and snapshots.
     if (! takeSnapshotsBefore (never))
         return false;
 
@@ -142,98 +129,45 @@ void OfflineRenderer::handleUntil (RenderTime::Time t)
 
 juce::Image OfflineRenderer::snapshot() const
 {
-    auto& surface = instrument->getSurface();
-    juce::Image image (juce::Image::RGB, surface.getWidth(), surface.getHeight(), true);
-
-    juce::Graphics g (image);
-    g.fillAll (Drawing::caseGrey);
-    surface.paintEntireComponent (g, true);
-    return image;
+    return instrument->snapshot();
 }
 
 //==============================================================================
 void OfflineRenderer::handle (RenderTime::Time limit, bool includeLimit)
 {
     auto isDue = [&] (RenderTime::Time t) { return includeLimit ? t <= limit : t < limit; };
+    auto& clock = instrument->getClock();
 
     for (;;)
     {
+        const auto workTime = clock.nextDue();
         const auto eventTime = nextEvent < events.size() ? events[nextEvent].time : never;
         const auto muteTime = nextMuteToggle < muteToggles.size() ? muteToggles[nextMuteToggle] : never;
-
-        int holdPad = -1;
-        auto holdTime = never;
-
-        for (int pad = 0; pad < (int) nextHoldTick.size(); ++pad)
-        {
-            const auto t = nextHoldTick[(size_t) pad];
-
-            if (t >= 0 && t < holdTime)
-            {
-                holdTime = t;
-                holdPad = pad;
-            }
-        }
-
-        const auto next = std::min ({ nextDeviceTick, eventTime, holdTime, muteTime });
+        const auto next = std::min ({ workTime, eventTime, muteTime });
 
         if (! isDue (next))
-            return;
+            break;
 
-        now = next;
-        auto& deviceLink = *instrument->getDeviceLink();
+        performanceTime.set (next);
 
-        if (nextDeviceTick == next)
+        if (workTime == next)
         {
-            deviceLink.timerCallback (Instrument::portWatchTimer);
-            deviceLink.timerCallback (Instrument::levelFeedbackTimer);
-            nextDeviceTick += deviceTimerInterval;
+            clock.runDue();
         }
         else if (eventTime == next)
         {
-            deliver (events[nextEvent++].message);
-        }
-        else if (holdTime == next)
-        {
-            tickHoldTimer (holdPad);
+            // Played in through the controller's port: lost, as it would be, while the port is closed.
+            if (ports.deliver (events[nextEvent++].message))
+                instrument->deliverControlEvents();
         }
         else
         {
-            auto& menu = instrument->getMenu();
-            menu.menuItemSelected (menu.muted.load() ? MenuBarObject::unmuteItemId : MenuBarObject::muteItemId, 0);
+            instrument->toggleMute();
             ++nextMuteToggle;
         }
     }
-}
 
-void OfflineRenderer::deliver (const juce::MidiMessage& message)
-{
-    // Played in through the controller's port: lost, as it would be, while the port is closed.
-    if (ports.deliver (message))
-        instrument->getDeviceLink()->deliverPendingControlEvents();
-
-    watchHoldTimers();
-}
-
-void OfflineRenderer::watchHoldTimers()
-{
-    auto& grid = padGridOf (*instrument);
-
-    // A timer that has just started calls first one interval from now.
-    for (int pad = 0; pad < (int) nextHoldTick.size(); ++pad)
-    {
-        auto& next = nextHoldTick[(size_t) pad];
-
-        if (! grid.isTimerRunning (pad))
-            next = -1;
-        else if (next < 0)
-            next = now + holdTimerInterval;
-    }
-}
-
-void OfflineRenderer::tickHoldTimer (int pad)
-{
-    padGridOf (*instrument).timerCallback (pad);
-    nextHoldTick[(size_t) pad] += holdTimerInterval;
-    watchHoldTimers();
+    // What comes next, a block of audio or a picture, sees the time up to the limit: the
+    // engine reads the pads' repeat deadlines against it.
+    performanceTime.set (includeLimit ? limit : limit - 1);
 }

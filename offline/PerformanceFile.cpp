@@ -1,4 +1,4 @@
-#include "tools/render/PerformanceFile.h"
+#include "offline/PerformanceFile.h"
 
 #include <algorithm>
 #include <cstring>

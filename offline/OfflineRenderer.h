@@ -1,13 +1,12 @@
 #pragma once
 
-#include "surface/ButtonGrid.h"
-#include "tools/render/PerformanceFile.h"
-#include "tools/render/RenderPorts.h"
-#include "tools/render/RenderTime.h"
+#include "clock/ManualTime.h"
+#include "offline/PerformanceFile.h"
+#include "offline/RenderPorts.h"
+#include "offline/RenderTime.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,29 +17,27 @@ class Instrument;
 //==============================================================================
 /**
     Plays a recorded performance through the program's own objects (the Instrument,
-    built and wired as the window builds it) on a performance clock of its own.
+    built and wired as the window builds it) on a performance clock of its own, talking
+    to nothing but the Instrument and its output stage.
 
-    Nothing runs on the wall clock and no message loop runs. The clock moves in blocks
-    of 512 samples at 44100 Hz. Before each block it hands over, in time order, what is
-    due before the block ends:
+    Nothing runs on the wall clock and no message loop runs. The Instrument's clock tells
+    performance time, which the renderer moves on in blocks of 512 samples at 44100 Hz.
+    Before each block it hands over, in time order, what is due before the block ends:
 
-    - the device link's port watch and level feedback, every 100 ms from time 0 (the
-      first port watch opens the controller's ports and sends the preset command);
+    - the Instrument's periodic work, at the times its clock says it is due: the device
+      link's port watch and level feedback every 100 ms from time 0 (the first port
+      watch opens the controller's ports and sends the preset command);
     - each recorded message, to the device link through the controller's input port,
       then the control event messages it made, delivered to the surface at once;
-    - each pad's hold timer, every millisecond from the moment its timer was started
-      (by a touch) for as long as it runs, so that a hold takes 353 ms of performance
-      time exactly;
     - the Audio menu's mute and unmute, when asked for.
 
-    At equal times they come in that order. The program's audio output for the block
-    is then rendered by the output stage, exactly as the audio device would ask for it.
-    A whole render (run) takes the output stage's latency (its limiter's look-ahead)
-    out of the sound it hands on, so that its sample n is the performance's time n.
-
-    A touch that arrives while its pad's hold timer still runs (no release in between)
-    starts the hold again in the pad grid; the renderer keeps calling that timer on the
-    millisecond grid of the first touch.
+    At equal times they come in that order. Then the time moves on to the last moment
+    before the block's end, and the program's audio output for the block is rendered by
+    the output stage, exactly as the audio device would ask for it: a pad touched at t
+    enters repeat mode in the first block that ends after t + 353 ms, as the engine reads
+    the pad's deadline against that time. A whole render (run) takes the output stage's
+    latency (its limiter's look-ahead) out of the sound it hands on, so that its sample
+    n is the performance's time n.
 
     The same performance thus gives the same sound, pictures and outgoing MIDI on any
     machine under any load. Message thread only (the renderer's one thread); the JUCE
@@ -102,12 +99,10 @@ public:
 private:
     void renderAudio (juce::AudioBuffer<float>& block);
     void handle (RenderTime::Time limit, bool includeLimit);
-    void deliver (const juce::MidiMessage& message);
-    void watchHoldTimers();
-    void tickHoldTimer (int pad);
 
-    RenderTime::Time now = 0;
-    RenderPorts ports { now };
+    /** The Instrument's clock tells this time. */
+    ManualTime performanceTime;
+    RenderPorts ports { performanceTime };
 
     /** The device link writes its port-scan lines here: nowhere. */
     std::ostream silentConsole { nullptr };
@@ -120,10 +115,6 @@ private:
 
     size_t nextEvent = 0;
     size_t nextMuteToggle = 0;
-    RenderTime::Time nextDeviceTick = 0;
-
-    /** When each pad's hold timer calls next; -1 while it is not running. */
-    std::array<RenderTime::Time, ButtonGrid::numPads> nextHoldTick;
 
     juce::int64 nextBlockStart = 0;
 
