@@ -1,13 +1,22 @@
-// One full repaint of the surface as the window paints it: the case, the logos and all
-// 29 elements, into a 726 x 549 software image, idle and with every control touched at
-// mid pressure (raw value 63.5 for every pressure, location and width).
+// Repaints of the surface as the window makes them: into a 726 x 549 ARGB image cleared
+// where it is repainted first (JUCE's X11 window paints so), with every control idle or with
+// every control touched at mid pressure (raw value 63.5 for every pressure, location and width).
+//
+//   SurfaceRepaint/0       the whole surface, idle
+//   SurfaceRepaint/1       the whole surface, every control touched
+//   PadRepaint             one touched pad (pad 5) repainted within its own bounds, as a
+//                          change to it asks for, on the surface with every control touched
+//   SurfaceFirstPaint      the first paint of a surface just made and sized, every control
+//                          touched: what a change of size or display scale costs once
 //
 //   VornaRepaintBenchmark [--benchmark_filter=...]
 //
-// With VORNA_SURFACE_SNAPSHOT=<file.png> in the environment it also writes the surface
-// with every control touched, to look at.
+// repaint-instructions.sh counts the instructions of each case with callgrind (the function
+// paintOnce). With VORNA_SURFACE_SNAPSHOT=<file.png> in the environment this program also
+// writes the surface with every control touched, to look at.
 
 #include "sound/AudioEngine.h"
+#include "surface/Pad.h"
 #include "surface/VornaGraph.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +24,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace
 {
@@ -63,6 +73,22 @@ void touch (TouchButton& b)
 
 void touch (ModeButton&) {} // static: nothing reaches it
 
+void touchEverything (VornaGraph& graph)
+{
+    for (const auto& child : SurfaceLayout::children())
+        graph.visitElement (child.kind, child.index, [] (auto& element) { touch (element); });
+}
+
+/** Paints `area` of the surface as the window does: cleared, then the surface over it.
+    Kept out of line so that callgrind can count it alone. */
+__attribute__ ((noinline)) void paintOnce (VornaGraph& graph, juce::Image& image, juce::Rectangle<int> area)
+{
+    image.clear (area);
+    juce::Graphics g (image);
+    g.reduceClipRegion (area);
+    graph.paintEntireComponent (g, true);
+}
+
 /** The surface at the window's content size, idle or touched, on an engine of its own
     (the built sample set: the touches start notes, which nothing renders). */
 struct Surface
@@ -72,45 +98,74 @@ struct Surface
         graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
 
         if (touched)
-            for (const auto& child : SurfaceLayout::children())
-                graph.visitElement (child.kind, child.index, [] (auto& element) { touch (element); });
-    }
-
-    void paint (juce::Image& image)
-    {
-        image.clear (image.getBounds());
-        juce::Graphics g (image);
-        graph.paintEntireComponent (g, true);
+            touchEverything (graph);
     }
 
     AudioEngine engine { juce::File (VORNA_BUILT_SAMPLE_SET) };
     VornaGraph graph { &engine };
+    juce::Image image { juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true };
 };
 
 /** Made on the message thread before the benchmarks run, deleted after. */
 Surface* surfaces[2] {};
 
+const juce::Rectangle<int> everything (0, 0, SurfaceLayout::width, SurfaceLayout::height);
+
 void SurfaceRepaint (benchmark::State& state)
 {
     auto& surface = *surfaces[state.range (0)];
-    juce::Image image (juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true);
 
     for (auto _ : state)
     {
-        surface.paint (image);
-        benchmark::DoNotOptimize (image.getPixelAt (363, 274));
+        paintOnce (surface.graph, surface.image, everything);
+        benchmark::DoNotOptimize (surface.image.getPixelAt (363, 274));
     }
 
     state.SetLabel (state.range (0) != 0 ? "every control touched" : "idle");
 }
 
+void PadRepaint (benchmark::State& state)
+{
+    auto& surface = *surfaces[1];
+    auto& pad = *surface.graph.getPad (5);
+    const auto area = surface.graph.getLocalArea (&pad, pad.getLocalBounds());
+
+    for (auto _ : state)
+    {
+        paintOnce (surface.graph, surface.image, area);
+        benchmark::DoNotOptimize (surface.image.getPixelAt (area.getCentreX(), area.getCentreY()));
+    }
+
+    state.SetLabel ("pad 5 at " + area.toString().toStdString());
+}
+
+void SurfaceFirstPaint (benchmark::State& state)
+{
+    juce::Image image (juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto graph = std::make_unique<VornaGraph> (nullptr);
+        graph->setSize (SurfaceLayout::width, SurfaceLayout::height);
+        touchEverything (*graph);
+        state.ResumeTiming();
+
+        paintOnce (*graph, image, everything);
+
+        state.PauseTiming();
+        graph = nullptr;
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK (SurfaceRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (PadRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (SurfaceFirstPaint)->Unit (benchmark::kMicrosecond);
 
 void writeSnapshot (const char* path)
 {
-    juce::Image image (juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true);
-    surfaces[1]->paint (image);
-
+    const auto& image = surfaces[1]->image;
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -128,6 +183,14 @@ int main (int argc, char** argv)
     Surface idle (false), touched (true);
     surfaces[0] = &idle;
     surfaces[1] = &touched;
+
+    // A first paint of each, as the window makes when it shows, outside what is measured.
+    for (auto* surface : surfaces)
+    {
+        surface->image.clear (everything);
+        juce::Graphics g (surface->image);
+        surface->graph.paintEntireComponent (g, true);
+    }
 
     if (const auto* path = std::getenv ("VORNA_SURFACE_SNAPSHOT"))
         writeSnapshot (path);
