@@ -12,8 +12,9 @@
 //   VornaRepaintBenchmark [--benchmark_filter=...]
 //
 // repaint-instructions.sh counts the instructions of each case with callgrind (the function
-// paintOnce). With VORNA_SURFACE_SNAPSHOT=<file.png> in the environment this program also
-// writes the surface with every control touched, to look at.
+// paintOnce); with VORNA_COUNT_PAINTS in the environment this program says on standard error
+// how many paints it made in all, for that count. With VORNA_SURFACE_SNAPSHOT=<file.png> it
+// also writes the surface with every control touched, to look at.
 
 #include "sound/AudioEngine.h"
 #include "surface/Pad.h"
@@ -79,10 +80,14 @@ void touchEverything (VornaGraph& graph)
         graph.visitElement (child.kind, child.index, [] (auto& element) { touch (element); });
 }
 
+/** Every paintOnce, also those Google Benchmark makes while it chooses the number of iterations. */
+long long paints = 0;
+
 /** Paints `area` of the surface as the window does: cleared, then the surface over it.
     Kept out of line so that callgrind can count it alone. */
 __attribute__ ((noinline)) void paintOnce (VornaGraph& graph, juce::Image& image, juce::Rectangle<int> area)
 {
+    ++paints;
     image.clear (area);
     juce::Graphics g (image);
     g.reduceClipRegion (area);
@@ -202,5 +207,9 @@ int main (int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    if (std::getenv ("VORNA_COUNT_PAINTS") != nullptr)
+        std::cerr << "paints: " << paints << "\n";
+
     return 0;
 }

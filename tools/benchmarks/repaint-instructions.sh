@@ -15,13 +15,11 @@ trap 'rm -rf "$out"' EXIT
 printf '%-30s %10s %26s\n' case paints "instructions per repaint"
 
 for name in $("$benchmark" --benchmark_list_tests --benchmark_filter="$filter"); do
-    valgrind --tool=callgrind --callgrind-out-file="$out/cg" --toggle-collect='*paintOnce*' --compress-strings=no \
-        "$benchmark" --benchmark_filter="^${name}\$" --benchmark_min_time=0.05 > /dev/null 2>&1
+    VORNA_COUNT_PAINTS=1 valgrind --tool=callgrind --callgrind-out-file="$out/cg" --toggle-collect='*paintOnce*' \
+        "$benchmark" --benchmark_filter="^${name}\$" --benchmark_min_time=0.05 > /dev/null 2> "$out/err"
 
-    # Google Benchmark also runs a case while it chooses the number of iterations: the paints
-    # are counted where paintOnce makes its one Graphics each.
-    paints=$(awk '/^fn=/ { inside = /paintOnce/ } inside && /^cfn=/ { graphics = /juce::Graphics::Graphics\(juce::Image const&\)/ }
-                  inside && graphics && /^calls=/ { split($1, c, "="); n += c[2]; graphics = 0 } END { print n }' "$out/cg")
+    # Every paint, also those Google Benchmark makes while it chooses the number of iterations.
+    paints=$(awk '/^paints: / { print $2 }' "$out/err")
     ir=$(callgrind_annotate "$out/cg" 2> /dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
 
     awk -v name="$name" -v ir="$ir" -v paints="$paints" \
