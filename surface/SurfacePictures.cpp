@@ -5,6 +5,8 @@
 
 using Look = LayeredComponent::Look;
 
+static int stripHeight = 16;
+
 SurfacePictures::SurfacePictures (const juce::Component& surfaceToDraw, PaintCase paintCaseToUse)
     : surface (surfaceToDraw), paintCase (std::move (paintCaseToUse))
 {
@@ -179,14 +181,17 @@ void SurfacePictures::findOpenRegion (float scale)
     }
 
     const juce::Image::BitmapData pixels (alone, juce::Image::BitmapData::readOnly);
-    const auto isOpen = [&] (int x, int y) { return pixels.getPixelColour (x, y).getAlpha() != 0xFF; };
+    const auto isOpen = [&] (int x, int y)
+    {
+        return reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0xFF;
+    };
     const auto inUnits = [scale] (juce::Rectangle<int> r)
     {
         return r.toFloat().transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer();
     };
 
     openBands.clear();
-    juce::RectangleList<int> open;
+    juce::RectangleList<int> open, previousRuns;
     int runsInBand = 0;
 
     for (int y = 0; y < pixels.height; ++y)
@@ -206,8 +211,11 @@ void SurfacePictures::findOpenRegion (float scale)
             runs.add (inUnits ({ start, y, x - start, 1 }));
         }
 
-        // Rows with as many runs make one band; no pixel goes into two bands.
-        runs.subtract (open);
+        // Rows with as many runs make one band; no pixel goes into two bands (at a display
+        // scale that is not whole, neighbouring rows of pixels can share a row of the surface).
+        const auto thisRow = runs;
+        runs.subtract (previousRuns);
+        previousRuns = thisRow;
 
         if (runs.isEmpty())
             continue;
@@ -219,6 +227,8 @@ void SurfacePictures::findOpenRegion (float scale)
         openBands.back().add (runs);
         open.add (runs);
     }
+
+    open.consolidate();
 
     // A band's clip must reach the right edge; the pixel added for that is opaque case, which
     // looks the same drawn afresh.
@@ -243,23 +253,15 @@ void SurfacePictures::findCasePieces()
     for (const auto& band : openBands)
         open.add (band);
 
-    juce::RectangleList<int> between ({ size.x, size.y });
-    between.subtract (open);
+    // Strips across the surface, without the open region (drawn afresh, not from the picture).
     casePieces.clear();
 
-    for (const auto& entry : entries)
+    for (int y = 0; y < size.y; y += stripHeight)
     {
-        if (entry.component->getParentComponent() == &surface)
-        {
-            juce::RectangleList<int> under (entry.bounds);
-            under.subtract (open);
-            casePieces.insert (casePieces.end(), under.begin(), under.end());
-            between.subtract (entry.bounds);
-        }
+        juce::RectangleList<int> strip (juce::Rectangle<int> (0, y, size.x, juce::jmin (stripHeight, size.y - y)));
+        strip.subtract (open);
+        casePieces.insert (casePieces.end(), strip.begin(), strip.end());
     }
-
-    between.consolidate();
-    casePieces.insert (casePieces.end(), between.begin(), between.end());
 }
 
 //==============================================================================

@@ -110,9 +110,9 @@ private:
         clip whose bounds reach it, as when the surface is drawn whole. */
     std::vector<juce::RectangleList<int>> openBands;
 
-    /** The rest of the surface in pieces: each element's bounds, and what lies between
-        them. JUCE draws an image within a clip by cutting what the clip leaves out of the
-        image's whole area: a piece that an opaque element hides is left out at once. */
+    /** The rest of the surface in strips. JUCE draws an image within a clip by cutting
+        what the clip leaves out (the opaque elements) from the image's whole area, row by
+        row: a strip at a time, that work stays in proportion to what is drawn. */
     std::vector<juce::Rectangle<int>> casePieces;
 
     JUCE_DECLARE_NON_COPYABLE (SurfacePictures)

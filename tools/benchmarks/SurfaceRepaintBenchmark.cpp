@@ -1,11 +1,18 @@
 // Repaints of the surface as the window makes them: into a 726 x 549 ARGB image cleared
-// where it is repainted first (JUCE's X11 window paints so), with every control idle or with
-// every control touched at mid pressure (raw value 63.5 for every pressure, location and width).
+// where it is repainted first (JUCE's X11 window paints so when it has shared memory), with
+// every control idle or with every control touched at mid pressure (raw value 63.5 for every
+// pressure, location and width).
 //
-//   SurfaceRepaint/0       the whole surface, idle
-//   SurfaceRepaint/1       the whole surface, every control touched
+//   SurfaceRepaint/0/0     the whole surface, idle
+//   SurfaceRepaint/1/0     the whole surface, every control touched
+//   SurfaceRepaint/t/1     the same into an opaque RGB image over the window's grey, as the
+//                          offline renderer paints its pictures (and a window without shared
+//                          memory)
 //   PadRepaint             one touched pad (pad 5) repainted within its own bounds, as a
 //                          change to it asks for, on the surface with every control touched
+//   StreamFrame            one frame of the controller's heaviest stream (as VornaLiveBenchmark
+//                          plays it): the sixteen pads and eight band sliders held, each given
+//                          new values, then their bounds repainted together
 //   SurfaceFirstPaint      the first paint of a surface just made and sized, every control
 //                          touched: what a change of size or display scale costs once
 //
@@ -26,6 +33,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -83,12 +91,15 @@ void touchEverything (VornaGraph& graph)
 /** Every paintOnce, also those Google Benchmark makes while it chooses the number of iterations. */
 long long paints = 0;
 
-/** Paints `area` of the surface as the window does: cleared, then the surface over it.
-    Kept out of line so that callgrind can count it alone. */
-__attribute__ ((noinline)) void paintOnce (VornaGraph& graph, juce::Image& image, juce::Rectangle<int> area)
+/** Paints `area` of the surface as the window does: cleared (or, opaque, filled with the
+    window's grey), then the surface over it. Kept out of line so that callgrind can count it alone. */
+__attribute__ ((noinline)) void paintOnce (VornaGraph& graph, juce::Image& image, const juce::RectangleList<int>& area)
 {
     ++paints;
-    image.clear (area);
+
+    for (const auto& r : area)
+        image.clear (r, image.hasAlphaChannel() ? juce::Colour() : juce::Colour (0xFF5B5B5B));
+
     juce::Graphics g (image);
     g.reduceClipRegion (area);
     graph.paintEntireComponent (g, true);
@@ -109,24 +120,26 @@ struct Surface
     AudioEngine engine { juce::File (VORNA_BUILT_SAMPLE_SET) };
     VornaGraph graph { &engine };
     juce::Image image { juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true };
+    juce::Image opaqueImage { juce::Image::RGB, SurfaceLayout::width, SurfaceLayout::height, true };
 };
 
 /** Made on the message thread before the benchmarks run, deleted after. */
 Surface* surfaces[2] {};
 
-const juce::Rectangle<int> everything (0, 0, SurfaceLayout::width, SurfaceLayout::height);
+const juce::RectangleList<int> everything (juce::Rectangle<int> (0, 0, SurfaceLayout::width, SurfaceLayout::height));
 
 void SurfaceRepaint (benchmark::State& state)
 {
     auto& surface = *surfaces[state.range (0)];
+    auto& image = state.range (1) != 0 ? surface.opaqueImage : surface.image;
 
     for (auto _ : state)
     {
-        paintOnce (surface.graph, surface.image, everything);
-        benchmark::DoNotOptimize (surface.image.getPixelAt (363, 274));
+        paintOnce (surface.graph, image, everything);
+        benchmark::DoNotOptimize (image.getPixelAt (363, 274));
     }
 
-    state.SetLabel (state.range (0) != 0 ? "every control touched" : "idle");
+    state.SetLabel (std::string (state.range (0) != 0 ? "every control touched" : "idle") + (state.range (1) != 0 ? ", RGB" : ", ARGB"));
 }
 
 void PadRepaint (benchmark::State& state)
@@ -137,11 +150,75 @@ void PadRepaint (benchmark::State& state)
 
     for (auto _ : state)
     {
-        paintOnce (surface.graph, surface.image, area);
+        paintOnce (surface.graph, surface.image, juce::RectangleList<int> (area));
         benchmark::DoNotOptimize (surface.image.getPixelAt (area.getCentreX(), area.getCentreY()));
     }
 
     state.SetLabel ("pad 5 at " + area.toString().toStdString());
+}
+
+/** A value that moves every frame, back and forth between 0 and 127 (as the live stream's). */
+float sweep (long long step, int offset)
+{
+    const auto v = (step * 3 + offset) % 254;
+    return (float) (v < 127 ? v : 253 - v);
+}
+
+void StreamFrame (benchmark::State& state)
+{
+    using K = SurfaceLayout::Kind;
+    VornaGraph graph (nullptr);
+    graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
+    juce::Image image (juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true);
+    auto& grid = graph.element<K::padGrid>();
+    juce::RectangleList<int> changed;
+
+    for (int i = 0; i < ButtonGrid::numPads; ++i)
+    {
+        grid.setPadState (i, true);
+        changed.add (graph.getLocalArea (graph.getPad (i), graph.getPad (i)->getLocalBounds()));
+    }
+
+    std::vector<BandSlider*> sliders;
+
+    for (int i = 0; i < 4; ++i)
+        for (auto* slider : { static_cast<BandSlider*> (&graph.element<K::horizontalSlider> (i)),
+                              static_cast<BandSlider*> (&graph.element<K::verticalSlider> (i)) })
+        {
+            slider->setState (true);
+            sliders.push_back (slider);
+            changed.add (slider->getBounds());
+        }
+
+    {
+        juce::Graphics g (image); // the first paint, which makes the pictures, is not measured
+        graph.paintEntireComponent (g, true);
+    }
+
+    long long step = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ++step;
+
+        for (int i = 0; i < ButtonGrid::numPads; ++i)
+        {
+            grid.setPressure (i, 20.0f + sweep (step, i * 7) * 0.75f);
+            grid.setX (i, sweep (step, i * 13));
+            grid.setY (i, sweep (step, i * 29 + 40));
+        }
+
+        for (size_t i = 0; i < sliders.size(); ++i)
+        {
+            sliders[i]->setPressure (30.0f + sweep (step, (int) i * 11) / 2.0f);
+            sliders[i]->setLoc (sweep (step, (int) i * 17));
+        }
+
+        state.ResumeTiming();
+
+        paintOnce (graph, image, changed);
+    }
 }
 
 void SurfaceFirstPaint (benchmark::State& state)
@@ -164,8 +241,9 @@ void SurfaceFirstPaint (benchmark::State& state)
     }
 }
 
-BENCHMARK (SurfaceRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (SurfaceRepaint)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (PadRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (StreamFrame)->Unit (benchmark::kMicrosecond);
 BENCHMARK (SurfaceFirstPaint)->Unit (benchmark::kMicrosecond);
 
 void writeSnapshot (const char* path)
@@ -192,9 +270,11 @@ int main (int argc, char** argv)
     // A first paint of each, as the window makes when it shows, outside what is measured.
     for (auto* surface : surfaces)
     {
-        surface->image.clear (everything);
-        juce::Graphics g (surface->image);
-        surface->graph.paintEntireComponent (g, true);
+        for (auto* image : { &surface->image, &surface->opaqueImage })
+        {
+            juce::Graphics g (*image);
+            surface->graph.paintEntireComponent (g, true);
+        }
     }
 
     if (const auto* path = std::getenv ("VORNA_SURFACE_SNAPSHOT"))
