@@ -81,14 +81,12 @@ Instrument::~Instrument()
 //==============================================================================
 void Instrument::linkDevice()
 {
-    link (std::make_unique<MidiManager> (audioEngine.get(), [prompt = pluginMessage.get()] (bool connected)
-                                         { prompt->setVisible (! connected); }));
+    link (std::make_unique<MidiManager> ([prompt = pluginMessage.get()] (bool connected) { prompt->setVisible (! connected); }));
 }
 
 void Instrument::linkDevice (MidiPorts& ports, std::ostream& console)
 {
-    link (std::make_unique<MidiManager> (audioEngine.get(), [prompt = pluginMessage.get()] (bool connected)
-                                         { prompt->setVisible (! connected); },
+    link (std::make_unique<MidiManager> ([prompt = pluginMessage.get()] (bool connected) { prompt->setVisible (! connected); },
                                          ports, console));
 }
 
@@ -100,11 +98,11 @@ void Instrument::link (std::unique_ptr<MidiManager> deviceLink)
     // The surface is the only listener of the control event messages; the prompt shows
     // while the device link finds the controller missing.
     midiManager->addActionListener (vornaGraph.get());
-    midiManager->sampler = sampler;
+    midiManager->setLevels (&audioEngine->getOutputLevel(), &sampler->getOutputLevel());
 
     // From here the engine reads the pads' values on the audio thread.
-    for (int i = 0; i < (int) audioEngine->pads.size(); ++i)
-        audioEngine->pads[(size_t) i] = &vornaGraph->getPad (i)->getValues();
+    for (int i = 0; i < AudioEngine::numPads; ++i)
+        audioEngine->setPadValues (i, &vornaGraph->getPad (i)->getValues());
 }
 
 void Instrument::startTimers()

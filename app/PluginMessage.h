@@ -8,7 +8,7 @@
 /**
     The veil that asks the user to plug the controller in.
 
-    It covers the whole surface and only draws; the main window shows it while the
+    It covers the whole surface and only draws; the Instrument shows it while the
     device link reports the controller's input or output port missing and hides it
     once both are open.
 */

@@ -1,7 +1,5 @@
 #include "device/JuceMidiPorts.h"
 
-#include <optional>
-
 #if JUCE_LINUX && JUCE_ALSA
  #include <alsa/asoundlib.h>
 #endif
@@ -38,24 +36,22 @@ struct JuceOutput final : public MidiPorts::Output
 #if JUCE_LINUX && JUCE_ALSA
 constexpr unsigned int inputCapability = SND_SEQ_PORT_CAP_SUBS_READ;
 constexpr unsigned int outputCapability = SND_SEQ_PORT_CAP_SUBS_WRITE;
-#else
-constexpr unsigned int inputCapability = 1;
-constexpr unsigned int outputCapability = 2;
 #endif
 } // namespace
 
 //==============================================================================
 /**
-    The sequencer's ports seen through one client kept open: for one side, a fingerprint
-    of the ports that JUCE would list (those that others may subscribe to, reading for
-    inputs and writing for outputs), by client, port and name.
+    The system's lists: JUCE's, and the sequencer's ports seen through one client kept
+    open, whose fingerprint for one side covers the ports that JUCE would list (those that
+    others may subscribe to, reading for inputs and writing for outputs), by client, port
+    and name.
 */
-class JuceMidiPorts::PortSet
+class JuceMidiPorts::SystemLists final : public Lists
 {
 public:
-    PortSet() = default;
+    SystemLists() = default;
 
-    ~PortSet()
+    ~SystemLists() override
     {
        #if JUCE_LINUX && JUCE_ALSA
         if (seq != nullptr)
@@ -63,12 +59,13 @@ public:
        #endif
     }
 
-    /** The fingerprint of the ports with `capability`; none when there is no client. */
-    std::optional<juce::uint64> fingerprint (unsigned int capability)
+    std::optional<juce::uint64> fingerprint (Direction direction) override
     {
        #if JUCE_LINUX && JUCE_ALSA
         if (seq == nullptr && ! open())
             return {};
+
+        const auto capability = direction == Direction::input ? inputCapability : outputCapability;
 
         snd_seq_client_info_t* client = nullptr;
         snd_seq_port_info_t* port = nullptr;
@@ -105,9 +102,15 @@ public:
 
         return hash;
        #else
-        juce::ignoreUnused (capability);
+        juce::ignoreUnused (direction);
         return {};
        #endif
+    }
+
+    juce::Array<juce::MidiDeviceInfo> list (Direction direction) override
+    {
+        return direction == Direction::input ? juce::MidiInput::getAvailableDevices()
+                                             : juce::MidiOutput::getAvailableDevices();
     }
 
 private:
@@ -138,17 +141,17 @@ private:
 };
 
 //==============================================================================
-JuceMidiPorts::JuceMidiPorts() : portSet (std::make_unique<PortSet>()) {}
+JuceMidiPorts::JuceMidiPorts() : JuceMidiPorts (std::make_unique<SystemLists>()) {}
+JuceMidiPorts::JuceMidiPorts (std::unique_ptr<Lists> l) : lists (std::move (l)) {}
 JuceMidiPorts::~JuceMidiPorts() = default;
 
-template <typename ListFunction>
-juce::StringArray JuceMidiPorts::namesOf (Side& side, unsigned int capability, ListFunction&& list)
+juce::StringArray JuceMidiPorts::namesOf (Side& side, Lists::Direction direction)
 {
-    const auto now = portSet->fingerprint (capability);
+    const auto now = lists->fingerprint (direction);
 
     if (! (side.listed && now.has_value() && *now == side.portSet))
     {
-        side.devices = list();
+        side.devices = lists->list (direction);
         side.listed = now.has_value();
         side.portSet = now.value_or (0);
         ++numListings;
@@ -159,12 +162,12 @@ juce::StringArray JuceMidiPorts::namesOf (Side& side, unsigned int capability, L
 
 juce::StringArray JuceMidiPorts::getInputNames()
 {
-    return namesOf (inputs, inputCapability, [] { return juce::MidiInput::getAvailableDevices(); });
+    return namesOf (inputs, Lists::Direction::input);
 }
 
 juce::StringArray JuceMidiPorts::getOutputNames()
 {
-    return namesOf (outputs, outputCapability, [] { return juce::MidiOutput::getAvailableDevices(); });
+    return namesOf (outputs, Lists::Direction::output);
 }
 
 std::unique_ptr<MidiPorts::Input> JuceMidiPorts::openInput (int index, juce::MidiInputCallback* callback)

@@ -3,6 +3,7 @@
 #include "device/MidiPorts.h"
 
 #include <memory>
+#include <optional>
 
 //==============================================================================
 /**
@@ -18,11 +19,35 @@
     ports has changed, and otherwise the list read last is given again. Without a
     sequencer client of our own (no sequencer, or one that cannot be opened), every list
     comes from JUCE as before.
+
+    Both the fingerprint and JUCE's listing are reached through Lists, so that a test can
+    put a fake in their place.
 */
 class JuceMidiPorts : public MidiPorts
 {
 public:
+    /** Where the port lists come from. Message thread. */
+    class Lists
+    {
+    public:
+        enum class Direction { input, output };
+
+        virtual ~Lists() = default;
+
+        /** A fingerprint of the set of ports in `direction`, which changes whenever that set
+            does; none when it cannot be read, which makes every list a fresh one. */
+        virtual std::optional<juce::uint64> fingerprint (Direction) = 0;
+
+        /** JUCE's list of the ports in `direction`. */
+        virtual juce::Array<juce::MidiDeviceInfo> list (Direction) = 0;
+    };
+
+    /** The system's ports: fingerprints from a sequencer client of our own, lists from JUCE. */
     JuceMidiPorts();
+
+    /** The ports that `lists` gives. */
+    explicit JuceMidiPorts (std::unique_ptr<Lists> lists);
+
     ~JuceMidiPorts() override;
 
     juce::StringArray getInputNames() override;
@@ -34,7 +59,7 @@ public:
     int getNumListings() const noexcept { return numListings; }
 
 private:
-    class PortSet;
+    class SystemLists;
 
     /** One side's list as JUCE gave it last, and the set of ports it was read from. */
     struct Side
@@ -44,10 +69,9 @@ private:
         juce::uint64 portSet = 0;
     };
 
-    template <typename ListFunction>
-    juce::StringArray namesOf (Side&, unsigned int capability, ListFunction&& list);
+    juce::StringArray namesOf (Side&, Lists::Direction);
 
-    std::unique_ptr<PortSet> portSet;
+    std::unique_ptr<Lists> lists;
     Side inputs, outputs;
     int numListings = 0;
 

@@ -2,8 +2,6 @@
 
 #include "device/ControllerMap.h"
 #include "device/JuceMidiPorts.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
 
 #include <iostream>
 
@@ -18,22 +16,20 @@ const std::array<juce::uint8, 14> MidiManager::preset1Loaded {
 const std::array<int, 8> MidiManager::levelControllers { 1, 2, 3, 4, 8, 9, 10, 11 };
 
 //==============================================================================
-MidiManager::MidiManager (AudioEngine* engine, ConnectionCallback onChecked)
-    : MidiManager (engine, std::move (onChecked), std::make_unique<JuceMidiPorts>(), std::cout, nullptr)
+MidiManager::MidiManager (ConnectionCallback onChecked)
+    : MidiManager (std::move (onChecked), std::make_unique<JuceMidiPorts>(), std::cout, nullptr)
 {
 }
 
-MidiManager::MidiManager (AudioEngine* engine, ConnectionCallback onChecked, MidiPorts& p, std::ostream& out)
-    : MidiManager (engine, std::move (onChecked), nullptr, out, &p)
+MidiManager::MidiManager (ConnectionCallback onChecked, MidiPorts& p, std::ostream& out)
+    : MidiManager (std::move (onChecked), nullptr, out, &p)
 {
 }
 
-MidiManager::MidiManager (AudioEngine* engine, ConnectionCallback onChecked,
-                          std::unique_ptr<MidiPorts> owned, std::ostream& out, MidiPorts* p)
+MidiManager::MidiManager (ConnectionCallback onChecked, std::unique_ptr<MidiPorts> owned, std::ostream& out, MidiPorts* p)
     : ownedPorts (std::move (owned)),
       ports (p != nullptr ? *p : *ownedPorts),
       console (out),
-      audioEngine (engine),
       onConnectionChecked (std::move (onChecked)),
       presetCommand (juce::MidiMessage::createSysExMessage (loadPreset1.data(), (int) loadPreset1.size()))
 {
@@ -47,6 +43,12 @@ MidiManager::~MidiManager()
     // Once the input port is deleted no callback runs or starts, so nothing below can be
     // reached from the MIDI input thread; the timers stop with the MultiTimer base.
     midiInput.reset();
+}
+
+void MidiManager::setLevels (const SourceLevel* engine, const SourceLevel* loop)
+{
+    engineLevel = engine;
+    loopLevel = loop;
 }
 
 //==============================================================================
@@ -203,9 +205,9 @@ void MidiManager::sendLevel()
     if (! (inputConnected && outputConnected))
         return;
 
-    const float e = audioEngine != nullptr ? audioEngine->level.load() : 0.0f;
-    const float s = sampler != nullptr ? sampler->level.load() : 0.0f;
-    const float g = sampler != nullptr ? sampler->playerGain.load() : 0.0f;
+    const float e = engineLevel != nullptr ? engineLevel->level.load() : 0.0f;
+    const float s = loopLevel != nullptr ? loopLevel->level.load() : 0.0f;
+    const float g = loopLevel != nullptr ? loopLevel->playerGain.load() : 0.0f;
     const int value = levelValue (e, s, g);
 
     const std::lock_guard<std::mutex> lock (outputLock);

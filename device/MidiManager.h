@@ -2,6 +2,7 @@
 
 #include "device/ControlEventBroadcaster.h"
 #include "device/MidiPorts.h"
+#include "device/SourceLevel.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
@@ -12,9 +13,6 @@
 #include <memory>
 #include <mutex>
 
-class AudioEngine;
-class Sampler;
-
 //==============================================================================
 /**
     The device link: finds and opens the controller's MIDI ports, turns its notes and
@@ -23,7 +21,7 @@ class Sampler;
     Timer 0 is the port watch: whenever the number of input or output ports changes it
     opens the first port on each side whose name is the controller's, sends the preset
     command on the output, and on every tick reports whether both ports are held (the
-    main window shows the plug-in prompt while they are not). Timer 1 sends the output
+    Instrument shows the plug-in prompt while they are not). Timer 1 sends the output
     level while connected.
 
     Control event messages reach the listeners through a ControlEventBroadcaster: one
@@ -44,10 +42,10 @@ public:
     using ConnectionCallback = std::function<void (bool connected)>;
 
     /** Uses the system's MIDI ports and writes the port-scan lines to standard output. */
-    MidiManager (AudioEngine* engine, ConnectionCallback onConnectionChecked);
+    explicit MidiManager (ConnectionCallback onConnectionChecked);
 
     /** Uses `ports` (which must outlive this object) and writes the port-scan lines to `console`. */
-    MidiManager (AudioEngine* engine, ConnectionCallback onConnectionChecked, MidiPorts& ports, std::ostream& console);
+    MidiManager (ConnectionCallback onConnectionChecked, MidiPorts& ports, std::ostream& console);
 
     ~MidiManager() override;
 
@@ -87,11 +85,13 @@ public:
     bool isInputConnected() const noexcept  { return inputConnected; }
     bool isOutputConnected() const noexcept { return outputConnected; }
 
-    /** The loop sampler, whose level the feedback reports; set by the main window. */
-    Sampler* sampler = nullptr;
+    /** The two sound sources whose levels the feedback reports: the pad sample engine and
+        the loop. Either may be null (its level counts as silence); both must outlive this
+        object. Message thread, before the timers run. */
+    void setLevels (const SourceLevel* engine, const SourceLevel* loop);
 
 private:
-    MidiManager (AudioEngine*, ConnectionCallback, std::unique_ptr<MidiPorts> owned, std::ostream&, MidiPorts*);
+    MidiManager (ConnectionCallback, std::unique_ptr<MidiPorts> owned, std::ostream&, MidiPorts*);
 
     void watchPorts();
     void scanInputs (const juce::StringArray& names);
@@ -105,8 +105,9 @@ private:
     MidiPorts& ports;
     std::ostream& console;
 
-    AudioEngine* audioEngine = nullptr;
     ConnectionCallback onConnectionChecked;
+    const SourceLevel* engineLevel = nullptr;
+    const SourceLevel* loopLevel = nullptr;
 
     std::unique_ptr<MidiPorts::Input> midiInput;
 

@@ -134,6 +134,17 @@ void AudioEngine::prepareToPlay (int, double)
 
 void AudioEngine::releaseResources() {}
 
+void AudioEngine::setPadValues (int padIndex, const PadValues* values)
+{
+    if (juce::isPositiveAndBelow (padIndex, numPads))
+        pads[(size_t) padIndex] = values;
+}
+
+const PadValues* AudioEngine::getPadValues (int padIndex) const noexcept
+{
+    return juce::isPositiveAndBelow (padIndex, numPads) ? pads[(size_t) padIndex] : nullptr;
+}
+
 bool AudioEngine::isMuted() const noexcept
 {
     return muteFlag != nullptr && muteFlag->load (std::memory_order_relaxed);
@@ -205,7 +216,7 @@ void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     for (int channel = 0; channel < juce::jmin ((int) filters.size(), buffer.getNumChannels()); ++channel)
         filters[(size_t) channel]->processSamples (buffer.getWritePointer (channel, start), numSamples);
 
-    level.store (buffer.getMagnitude (start, numSamples), std::memory_order_relaxed);
+    outputLevel.level.store (buffer.getMagnitude (start, numSamples), std::memory_order_relaxed);
 }
 
 //==============================================================================

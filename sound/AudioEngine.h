@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/SourceLevel.h"
 #include "sound/BeatGrid.h"
 #include "sound/MuteFlag.h"
 #include "sound/PadValues.h"
@@ -98,9 +99,15 @@ public:
     static juce::SamplerSound* makeSound (juce::AudioFormatReader& reader, int note);
 
     //==============================================================================
-    /** The values of the surface's pads by pad index; filled in by the main window, read
-        on the audio thread. A null entry (a surface without pads) is skipped. */
-    std::array<const PadValues*, 16> pads {};
+    static constexpr int numPads = 16;
+
+    /** The values of the pad of that pad index (0 to 15), which the repeat clock reads on
+        the audio thread; null (as at construction) for none. Set before the audio starts;
+        the values must outlive this engine's rendering. */
+    void setPadValues (int padIndex, const PadValues* values);
+
+    /** The values given for that pad index; null for none or for another index. */
+    const PadValues* getPadValues (int padIndex) const noexcept;
 
     /** Pads on notes 36 to 99, the cheer sound on note 1. The repeat clock sends it
         note-ons from the audio thread, hence a synthesiser whose voice stealing
@@ -110,8 +117,8 @@ public:
     /** Two sine voices for the rotaries' notes 75 and 82. */
     juce::Synthesiser sineSynth;
 
-    /** Magnitude of the last block rendered; kept while muted. */
-    std::atomic<float> level { 0.0f };
+    /** The magnitude of the last block rendered (kept while muted), for the level feedback. */
+    const SourceLevel& getOutputLevel() const noexcept { return outputLevel; }
 
     const int sampleRate = fixedSampleRate;
 
@@ -129,6 +136,9 @@ private:
 
     template <typename Function>
     void forEachRotaryVoice (int rotary, Function&&);
+
+    std::array<const PadValues*, numPads> pads {};
+    SourceLevel outputLevel;
 
     juce::IIRFilterAudioSource* samplerFilter = nullptr;
     const MuteFlag* muteFlag = nullptr;

@@ -23,6 +23,15 @@ public:
     float getPressure() const noexcept  { return pressureDiameter.load (std::memory_order_relaxed) * 127.0f / 85.0f; }
     bool getRepeat() const noexcept     { return repeat.load (std::memory_order_relaxed); }
 
+    /** Sets a value from the controller's scale of 0 to 127. */
+    void setX (float x) noexcept            { xPos.store (toPixels (x), std::memory_order_relaxed); }
+    void setY (float y) noexcept            { yPos.store (toPixels (y), std::memory_order_relaxed); }
+    void setPressure (float p) noexcept     { pressureDiameter.store (p / 127.0f * 85.0f, std::memory_order_relaxed); }
+    void setRepeat (bool on) noexcept       { repeat.store (on, std::memory_order_relaxed); }
+
+    /** A position on the pad, 0 to 127, in pixels: 15 to 85. */
+    static float toPixels (float value) noexcept { return value / 127.0f * 70.0f + 15.0f; }
+
     /** The same values in pixels, as the pad draws them. */
     std::atomic<float> xPos { 63.0f };
     std::atomic<float> yPos { 63.0f };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound/WavHeaderGuard.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
@@ -16,20 +18,17 @@
         longSlider/         the loop: every *.wav whose file name contains "Funky Drummer"
 
     Each source yields readers in a fixed order: a bank's files in ascending order of
-    their path relative to the bank folder. A file that is missing or does not read as
-    a sane WAV file is reported as one line on the warning stream and yields an empty
-    slot (nullptr) in its place, so that the note numbering of the files after it does
-    not change.
+    their path relative to the bank folder. Each file is opened through the
+    WavHeaderGuard: one that is missing or does not read as a sane WAV file is reported
+    as one line on the warning stream and yields an empty slot (nullptr) in its place,
+    so that the note numbering of the files after it does not change.
 */
 class SampleSet
 {
 public:
-    using Reader = std::unique_ptr<juce::AudioFormatReader>;
+    using Reader = WavHeaderGuard::Reader;
 
     static constexpr int numBanks = 4;
-
-    /** A float sample of greater magnitude (60 dB above full scale) is taken for damage. */
-    static constexpr float largestFloatSample = 1000.0f;
 
     /** The set beside the program: audio/ next to the executable, else
         ../share/vornademo/audio relative to it. A non-existent File when neither is there. */
@@ -47,13 +46,6 @@ public:
 
     /** The readers of the loop sample(s), in order. */
     std::vector<Reader> openLoop() const;
-
-    /** Opens one regular file as WAV after checking that its header is sane (a sample rate
-        of 8000 to 384000 Hz, one or two channels, a length that the file really holds) and,
-        for float samples, that every value is a finite number within largestFloatSample.
-        Returns nullptr, and writes one line naming the file to `warnings`, for anything
-        else: a missing file, a FIFO, a device or a folder as much as a damaged file. */
-    static Reader openSample (const juce::File& file, std::ostream& warnings);
 
 private:
     juce::File folder;

@@ -55,7 +55,7 @@ void Sampler::setPlayerGain (float gain)
     if (player != nullptr)
         player->setGain (gain);
 
-    playerGain.store (gain, std::memory_order_relaxed);
+    outputLevel.playerGain.store (gain, std::memory_order_relaxed);
 }
 
 void Sampler::prepareToPlay (int, double)
@@ -77,7 +77,7 @@ void Sampler::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 
     if (isMuted())
     {
-        level.store (0.0f, std::memory_order_relaxed);
+        outputLevel.level.store (0.0f, std::memory_order_relaxed);
         return;
     }
 
@@ -90,7 +90,7 @@ void Sampler::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         done += chunk;
     }
 
-    level.store (buffer.getMagnitude (info.startSample, info.numSamples), std::memory_order_relaxed);
+    outputLevel.level.store (buffer.getMagnitude (info.startSample, info.numSamples), std::memory_order_relaxed);
 }
 
 void Sampler::renderChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/SourceLevel.h"
 #include "sound/MuteFlag.h"
 #include "sound/RealTimeSynthesiser.h"
 
@@ -30,7 +31,10 @@ public:
 
     /** The flag that mutes all sound; needed before the first block. */
     void setMuteFlag (const MuteFlag*);
+
+    /** The player that plays the loop, whose gain setPlayerGain sets; null for none. */
     void setPlayer (juce::AudioSourcePlayer*);
+    juce::AudioSourcePlayer* getPlayer() const noexcept { return player; }
 
     /** Sets the loop player's gain (0 to 1); the loop keeps running at any gain. */
     void setPlayerGain (float gain);
@@ -47,14 +51,9 @@ public:
         loop on the audio thread, without allocating. */
     RealTimeSynthesiser synth;
 
-    /** Magnitude of the last block rendered, before the player's gain; 0 while muted. */
-    std::atomic<float> level { 0.0f };
-
-    /** The gain last given to the loop's player, 0 to 1. */
-    std::atomic<float> playerGain { 1.0f };
-
-    juce::AudioSourcePlayer* player = nullptr;
-    const MuteFlag* muteFlag = nullptr;
+    /** For the level feedback: the magnitude of the last block rendered, before the player's
+        gain (0 while muted), and the gain last given to the loop's player, 0 to 1. */
+    const SourceLevel& getOutputLevel() const noexcept { return outputLevel; }
 
     /** Samples rendered while not muted, since construction. */
     juce::int64 getSampleCount() const noexcept { return sampleCount.load (std::memory_order_relaxed); }
@@ -67,6 +66,10 @@ private:
     void loadLoop (const juce::File& folder);
     bool isMuted() const noexcept;
     void renderChunk (juce::AudioBuffer<float>&, int start, int numSamples);
+
+    juce::AudioSourcePlayer* player = nullptr;
+    const MuteFlag* muteFlag = nullptr;
+    SourceLevel outputLevel;
 
     std::atomic<juce::int64> sampleCount { 0 };
     bool once = false;

@@ -12,7 +12,8 @@ using Rule = EventDispatch::Rule;
 using Setter = EventDispatch::Setter;
 using Word = ControllerMap::Word;
 
-/** The first word of a control's name, the element kind it stands for. */
+/** The first word of a control's name, the element kind it stands for (null for the
+    kinds that no name begins with). */
 struct KindWord
 {
     const char* word;
@@ -20,18 +21,9 @@ struct KindWord
 };
 
 constexpr KindWord kindWords[] = {
-    { "HSlider",       Kind::horizontalSlider },
-    { "VSlider",       Kind::verticalSlider },
-    { "Rotary",        Kind::rotary },
-    { "LongSlider",    Kind::longSlider },
-    { "LeftButton",    Kind::leftButton },
-    { "RightButton",   Kind::rightButton },
-    { "UpButton",      Kind::upButton },
-    { "DownButton",    Kind::downButton },
-    { "RhombusButton", Kind::rhombusButton },
-    { "PlayButton",    Kind::playButton },
-    { "StopButton",    Kind::stopButton },
-    { "RecordButton",  Kind::recordButton },
+   #define VORNA_KIND_WORD(kind, Class, word) { word, Kind::kind },
+    VORNA_ELEMENT_KINDS (VORNA_KIND_WORD)
+   #undef VORNA_KIND_WORD
 };
 
 /** The second word of a control's name, its index among its kind; a single control has none (0). */
@@ -84,7 +76,7 @@ bool elementOf (const ControllerMap::Control& control, Kind& kind, int& index)
     const auto words = juce::StringArray::fromTokens (control.name, " ", {});
 
     const auto* found = std::find_if (std::begin (kindWords), std::end (kindWords),
-                                      [&] (const KindWord& k) { return words[0] == k.word; });
+                                      [&] (const KindWord& k) { return k.word != nullptr && words[0] == k.word; });
     if (found == std::end (kindWords))
         return false;
 

@@ -40,7 +40,7 @@ void Pad::setX (float x)
     if (! takeNew (x, lastX))
         return;
 
-    values.xPos.store (toPixels (x), std::memory_order_relaxed);
+    values.setX (x);
     repaint();
 }
 
@@ -49,7 +49,7 @@ void Pad::setY (float y)
     if (! takeNew (y, lastY))
         return;
 
-    values.yPos.store (toPixels (y), std::memory_order_relaxed);
+    values.setY (y);
     repaint();
 }
 
@@ -58,7 +58,7 @@ void Pad::setPressure (float p)
     if (! takeNew (p, lastPressure))
         return;
 
-    values.pressureDiameter.store (p / 127.0f * 85.0f, std::memory_order_relaxed);
+    values.setPressure (p);
     repaint();
 }
 

@@ -40,7 +40,7 @@ public:
     void setPressure (float p);
 
     /** Repeat mode, set by the pad grid; not drawn. */
-    void setRepeat (bool shouldRepeat) noexcept { values.repeat.store (shouldRepeat, std::memory_order_relaxed); }
+    void setRepeat (bool shouldRepeat) noexcept { values.setRepeat (shouldRepeat); }
 
     //==============================================================================
     float getX() const noexcept         { return values.getX(); }
@@ -59,8 +59,6 @@ public:
     const PadValues& getValues() const noexcept { return values; }
 
 private:
-    static float toPixels (float value) noexcept { return value / 127.0f * 70.0f + 15.0f; }
-
     /** Remembers `value` in `last` and says so, unless it equals the value remembered. */
     static bool takeNew (float value, float& last) noexcept;
 

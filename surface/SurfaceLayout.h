@@ -1,5 +1,7 @@
 #pragma once
 
+#include "surface/ElementKinds.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -17,23 +19,12 @@
 class SurfaceLayout
 {
 public:
-    /** The kinds of element on the surface. */
+    /** The kinds of element on the surface (ElementKinds.h lists them). */
     enum class Kind
     {
-        padGrid,
-        rotary,
-        longSlider,
-        upButton,
-        downButton,
-        verticalSlider,
-        horizontalSlider,
-        leftButton,
-        rightButton,
-        modeButton,
-        recordButton,
-        stopButton,
-        playButton,
-        rhombusButton
+       #define VORNA_KIND_ENUMERATOR(kind, Class, word) kind,
+        VORNA_ELEMENT_KINDS (VORNA_KIND_ENUMERATOR)
+       #undef VORNA_KIND_ENUMERATOR
     };
 
     /** One child of the surface view: its kind, its index among its kind (the index word

@@ -24,24 +24,12 @@ std::unique_ptr<juce::Component> make (AudioEngine* engine, int index)
 /** A new element for a row of the layout. */
 std::unique_ptr<juce::Component> makeElement (const SurfaceLayout::Child& child, AudioEngine* engine)
 {
-    using K = SurfaceLayout::Kind;
-
     switch (child.kind)
     {
-        case K::padGrid:          return make<K::padGrid> (engine, child.index);
-        case K::rotary:           return make<K::rotary> (engine, child.index);
-        case K::longSlider:       return make<K::longSlider> (engine, child.index);
-        case K::upButton:         return make<K::upButton> (engine, child.index);
-        case K::downButton:       return make<K::downButton> (engine, child.index);
-        case K::verticalSlider:   return make<K::verticalSlider> (engine, child.index);
-        case K::horizontalSlider: return make<K::horizontalSlider> (engine, child.index);
-        case K::leftButton:       return make<K::leftButton> (engine, child.index);
-        case K::rightButton:      return make<K::rightButton> (engine, child.index);
-        case K::modeButton:       return make<K::modeButton> (engine, child.index);
-        case K::recordButton:     return make<K::recordButton> (engine, child.index);
-        case K::stopButton:       return make<K::stopButton> (engine, child.index);
-        case K::playButton:       return make<K::playButton> (engine, child.index);
-        case K::rhombusButton:    return make<K::rhombusButton> (engine, child.index);
+       #define VORNA_MAKE_KIND(k, Class, word) \
+        case SurfaceLayout::Kind::k: return make<SurfaceLayout::Kind::k> (engine, child.index);
+        VORNA_ELEMENT_KINDS (VORNA_MAKE_KIND)
+       #undef VORNA_MAKE_KIND
     }
 
     return nullptr;
@@ -137,7 +125,7 @@ VornaGraph::VornaGraph (AudioEngine* engineToUse)
     vornaLogo = juce::ImageCache::getFromMemory (vorna_png, vorna_pngSize);
     orvandeLogo = juce::ImageCache::getFromMemory (orvande_png, orvande_pngSize);
 
-    // The main window then sizes the view to its content area.
+    // The Instrument then gives the view the surface's size.
     setSize (SurfaceLayout::width, 600);
 
     addElementCaches();

@@ -79,24 +79,12 @@ public:
         if (SurfaceLayout::rowOf (kind, index) < 0)
             return false;
 
-        using K = SurfaceLayout::Kind;
-
         switch (kind)
         {
-            case K::padGrid:          function (element<K::padGrid> (index)); break;
-            case K::rotary:           function (element<K::rotary> (index)); break;
-            case K::longSlider:       function (element<K::longSlider> (index)); break;
-            case K::upButton:         function (element<K::upButton> (index)); break;
-            case K::downButton:       function (element<K::downButton> (index)); break;
-            case K::verticalSlider:   function (element<K::verticalSlider> (index)); break;
-            case K::horizontalSlider: function (element<K::horizontalSlider> (index)); break;
-            case K::leftButton:       function (element<K::leftButton> (index)); break;
-            case K::rightButton:      function (element<K::rightButton> (index)); break;
-            case K::modeButton:       function (element<K::modeButton> (index)); break;
-            case K::recordButton:     function (element<K::recordButton> (index)); break;
-            case K::stopButton:       function (element<K::stopButton> (index)); break;
-            case K::playButton:       function (element<K::playButton> (index)); break;
-            case K::rhombusButton:    function (element<K::rhombusButton> (index)); break;
+           #define VORNA_VISIT_KIND(k, Class, word) \
+            case SurfaceLayout::Kind::k: function (element<SurfaceLayout::Kind::k> (index)); break;
+            VORNA_ELEMENT_KINDS (VORNA_VISIT_KIND)
+           #undef VORNA_VISIT_KIND
         }
 
         return true;

@@ -7,7 +7,7 @@
 #include "app/MouseMask.h"
 #include "app/PluginMessage.h"
 #include "helpers/ComponentSnapshot.h"
-#include "sound/FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 #include "surface/VornaGraph.h"
 
 #include <gtest/gtest.h>

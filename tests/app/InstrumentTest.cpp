@@ -4,7 +4,7 @@
 #include "app/Instrument.h"
 #include "app/MenuBarObject.h"
 #include "app/PluginMessage.h"
-#include "device/FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
@@ -34,7 +34,7 @@ TEST (Instrument, WiresSurfaceEngineLoopAndDeviceLink)
     EXPECT_EQ (surface.getBounds(), juce::Rectangle<int> (0, 0, SurfaceLayout::width, SurfaceLayout::height));
 
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ (engine.pads[(size_t) i], &surface.getPad (i)->getValues()) << "pad " << i;
+        EXPECT_EQ (engine.getPadValues (i), &surface.getPad (i)->getValues()) << "pad " << i;
 
     // The prompt is a hidden child of the surface until the device link first finds the
     // controller missing, and goes once both of its ports are there.
@@ -66,7 +66,7 @@ TEST (Instrument, WiresSurfaceEngineLoopAndDeviceLink)
     EXPECT_EQ (instrument.getSampler().getSampleCount(), 512);
 
     instrument.getSampler().setPlayerGain (0.25f);
-    EXPECT_EQ (instrument.getSampler().player, &instrument.getOutput().loopPlayer);
+    EXPECT_EQ (instrument.getSampler().getPlayer(), &instrument.getOutput().loopPlayer);
 }
 
 TEST (Instrument, EverythingAtOnceStaysWithinFullScale)

@@ -1,10 +1,8 @@
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
 
-#include "FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "helpers/MessageLoop.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +78,7 @@ TEST (ControlEventDelivery, EveryListenerGetsOneCallbackPerMessageInOrderOnTheMe
 {
     FakeMidiPorts ports;
     std::ostringstream console;
-    MidiManager manager (nullptr, nullptr, ports, console);
+    MidiManager manager (nullptr, ports, console);
     Collector first, second;
     manager.addActionListener (&first);
     manager.addActionListener (&second);
@@ -111,7 +109,7 @@ TEST (ControlEventDelivery, OnlyListenersRegisteredWhenDeliveredAreCalled)
     FakeMidiPorts ports;
     std::ostringstream console;
     Collector stays, leaves, everyone;
-    auto manager = std::make_unique<MidiManager> (nullptr, nullptr, ports, console);
+    auto manager = std::make_unique<MidiManager> (nullptr, ports, console);
     manager->addActionListener (&stays);
     manager->addActionListener (&leaves);
     manager->addActionListener (nullptr);
@@ -136,7 +134,7 @@ TEST (ControlEventDelivery, AListenerMayDeleteTheDeviceLinkMidStream)
     FakeMidiPorts ports;
     std::ostringstream console;
     Collector listener;
-    auto manager = std::make_unique<MidiManager> (nullptr, nullptr, ports, console);
+    auto manager = std::make_unique<MidiManager> (nullptr, ports, console);
     manager->addActionListener (&listener);
     listener.onReceive = [&] { manager = nullptr; };
 
@@ -155,17 +153,14 @@ TEST (ControlEventDelivery, AListenerMayDeleteTheDeviceLinkMidStream)
 // so opening or closing a port under the output lock would show as a lock-order inversion.
 TEST (ControlEventDelivery, MidiInputPortScansAndFeedbackRunSideBySide)
 {
-    juce::TemporaryFile folder;
-    ASSERT_TRUE (folder.getFile().createDirectory().wasOk());
-    AudioEngine engine (folder.getFile());
-    Sampler sampler (folder.getFile());
+    SourceLevel engine, loop;
 
     FakeMidiPorts ports;
     ports.inputs = { vorna };
     ports.outputs = { vorna };
     std::ostringstream console;
-    auto manager = std::make_unique<MidiManager> (&engine, nullptr, ports, console);
-    manager->sampler = &sampler;
+    auto manager = std::make_unique<MidiManager> (nullptr, ports, console);
+    manager->setLevels (&engine, &loop);
     Collector listener;
     manager->addActionListener (&listener);
     manager->timerCallback (0);
@@ -185,7 +180,7 @@ TEST (ControlEventDelivery, MidiInputPortScansAndFeedbackRunSideBySide)
         for (int i = 0; ! stop; ++i)
         {
             engine.level = (float) (i % 100) / 100.0f;
-            sampler.level = (float) (i % 37) / 37.0f;
+            loop.level = (float) (i % 37) / 37.0f;
             std::this_thread::yield();
         }
     });
@@ -209,7 +204,6 @@ TEST (ControlEventDelivery, MidiInputPortScansAndFeedbackRunSideBySide)
     stop = true;
     midiThread.join();
     audioThread.join();
-    folder.getFile().deleteRecursively();
 
     EXPECT_FALSE (listener.offMessageThread);
     EXPECT_FALSE (listener.received.empty());

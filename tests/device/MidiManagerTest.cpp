@@ -2,9 +2,7 @@
 
 #include "device/JuceMidiPorts.h"
 
-#include "FakeMidiPorts.h"
-#include "sound/AudioEngine.h"
-#include "sound/Sampler.h"
+#include "helpers/FakeMidiPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +48,7 @@ protected:
 
     bool promptShown() const { return prompt.shown; }
 
-    /** What the main window does with the device link's report: the prompt shows while the
+    /** What the Instrument does with the device link's report: the prompt shows while the
         controller is missing. */
     struct Prompt
     {
@@ -61,7 +59,7 @@ protected:
     FakeMidiPorts ports;
     std::ostringstream console;
     Prompt prompt;
-    MidiManager manager { nullptr, [this] (bool connected) { prompt.setVisible (! connected); }, ports, console };
+    MidiManager manager { [this] (bool connected) { prompt.setVisible (! connected); }, ports, console };
 };
 
 const juce::String through ("Midi Through Port-0");
@@ -106,19 +104,61 @@ TEST (JuceMidiPorts, OpensNothingOutsideTheLastListRead)
 
 TEST (JuceMidiPorts, ListsWhatJuceListsAndAsksJuceOnlyWhenThePortsChange)
 {
-    JuceMidiPorts system;
-
-    for (int tick = 0; tick < 20; ++tick)
+    /** The set of ports as the test sets it: its fingerprint and JUCE's lists, which it counts. */
+    struct FakeLists final : public JuceMidiPorts::Lists
     {
-        EXPECT_EQ (system.getInputNames().size(), juce::MidiInput::getAvailableDevices().size());
-        EXPECT_EQ (system.getOutputNames().size(), juce::MidiOutput::getAvailableDevices().size());
+        std::optional<juce::uint64> print;
+        juce::StringArray names;
+        int listings = 0;
+
+        std::optional<juce::uint64> fingerprint (Direction) override { return print; }
+
+        juce::Array<juce::MidiDeviceInfo> list (Direction direction) override
+        {
+            ++listings;
+            juce::Array<juce::MidiDeviceInfo> devices;
+
+            for (const auto& name : names)
+                devices.add ({ (direction == Direction::input ? "in " : "out ") + name, name });
+
+            return devices;
+        }
+    };
+
+    auto owned = std::make_unique<FakeLists>();
+    auto& lists = *owned;
+    JuceMidiPorts ports (std::move (owned));
+
+    const std::optional<juce::uint64> none;
+    const struct { std::optional<juce::uint64> print; juce::StringArray names; int listings; juce::StringArray seen; const char* what; } steps[] = {
+        { 7, { "A" }, 2, { "A" }, "the first list of each side" },
+        { 7, { "A", "B" }, 2, { "A" }, "the same fingerprint: the list read last" },
+        { 8, { "A", "B" }, 4, { "A", "B" }, "a new fingerprint: a fresh list" },
+        { 8, { "A", "B" }, 4, { "A", "B" }, "nothing changed" },
+        { none, { "B" }, 6, { "B" }, "no fingerprint: a fresh list" },
+        { none, { "C" }, 8, { "C" }, "still none: fresh again" },
+        { 8, { "A", "B" }, 10, { "A", "B" }, "a fingerprint again, though equal to one seen before" },
+        { 8, { "A", "B" }, 10, { "A", "B" }, "then kept" },
+    };
+
+    for (const auto& step : steps)
+    {
+        lists.print = step.print;
+        lists.names = step.names;
+
+        juce::StringArray in, out;
+
+        for (const auto& name : step.seen)
+        {
+            in.add ("in " + name);
+            out.add ("out " + name);
+        }
+
+        EXPECT_EQ (ports.getInputNames().joinIntoString (", ").toStdString(), in.joinIntoString (", ").toStdString()) << step.what;
+        EXPECT_EQ (ports.getOutputNames().joinIntoString (", ").toStdString(), out.joinIntoString (", ").toStdString()) << step.what;
+        EXPECT_EQ (lists.listings, step.listings) << step.what;
+        EXPECT_EQ (ports.getNumListings(), step.listings) << step.what;
     }
-
-    if (! juce::File ("/dev/snd/seq").exists())
-        GTEST_SKIP() << "no ALSA sequencer here: every list comes from JUCE, as it must";
-
-    // With a sequencer, a list of each side once, then none while nothing changes.
-    EXPECT_EQ (system.getNumListings(), 2);
 }
 
 //==============================================================================
@@ -332,7 +372,7 @@ TEST_F (MidiManagerTest, DestructionReleasesTheOutputThenTheInput)
     ownPorts.inputs = { vorna };
     ownPorts.outputs = { vorna };
     {
-        MidiManager link (nullptr, nullptr, ownPorts, console);
+        MidiManager link (nullptr, ownPorts, console);
         link.timerCallback (0);
         ownPorts.clearRecords();
     }
@@ -385,30 +425,19 @@ TEST_F (MidiManagerTest, ThePresetReportIsAnsweredOnlyWhenExactAndAnOutputIsHeld
 }
 
 //==============================================================================
-/** The device link wired to a real engine and loop sampler, which load nothing from an empty folder. */
+/** The device link reading the levels of the pad sample engine and of the loop. */
 class MidiManagerLevelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (folder.getFile().createDirectory().wasOk());
-        engine = std::make_unique<AudioEngine> (folder.getFile());
-        sampler = std::make_unique<Sampler> (folder.getFile());
-        manager = std::make_unique<MidiManager> (engine.get(), nullptr, ports, console);
-        manager->sampler = sampler.get();
-    }
-
-    void TearDown() override
-    {
-        manager = nullptr;
-        folder.getFile().deleteRecursively();
+        manager = std::make_unique<MidiManager> (nullptr, ports, console);
+        manager->setLevels (&engine, &loop);
     }
 
     FakeMidiPorts ports;
     std::ostringstream console;
-    juce::TemporaryFile folder;
-    std::unique_ptr<AudioEngine> engine;
-    std::unique_ptr<Sampler> sampler;
+    SourceLevel engine, loop;
     std::unique_ptr<MidiManager> manager;
 };
 
@@ -432,9 +461,9 @@ TEST_F (MidiManagerLevelTest, SendsTheLouderSourceToAllEightControllers)
 
     for (const auto& c : cases)
     {
-        engine->level = c.e;
-        sampler->level = c.s;
-        sampler->playerGain = c.g;
+        engine.level = c.e;
+        loop.level = c.s;
+        loop.playerGain = c.g;
 
         ports.clearRecords();
         manager->timerCallback (1);
@@ -457,7 +486,7 @@ TEST_F (MidiManagerLevelTest, SendsTheLouderSourceToAllEightControllers)
 
 TEST_F (MidiManagerLevelTest, NothingIsSentUnlessBothPortsAreHeld)
 {
-    engine->level = 0.5f;
+    engine.level = 0.5f;
     const auto feedback = [this]
     {
         ports.clearRecords();

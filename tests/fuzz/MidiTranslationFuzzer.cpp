@@ -15,7 +15,7 @@
 
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
-#include "tests/device/FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 
 #include <juce_events/juce_events.h>
 
@@ -103,8 +103,8 @@ struct Rig
     juce::ScopedJuceInitialiser_GUI juce;
     FakeMidiPorts withOutput, inputOnly;
     std::ostringstream console;
-    MidiManager linked { nullptr, nullptr, withOutput, console };
-    MidiManager unlinked { nullptr, nullptr, inputOnly, console };
+    MidiManager linked { nullptr, withOutput, console };
+    MidiManager unlinked { nullptr, inputOnly, console };
     Listener listener;
 };
 

@@ -1,15 +1,20 @@
 // Arbitrary bytes as one sample file: through the loader's header checks and, when
 // it accepts them, into a sampler sound and voice built as the engine builds them and one
-// block rendered from it. Nothing may crash, abort or hang.
+// block rendered from it. Nothing may crash, abort or hang, and the block rendered from a
+// file the loader accepted holds finite numbers only (float files with NaN or infinity in
+// them are damaged ones, which the loader must refuse).
 
 #include "sound/AudioEngine.h"
-#include "sound/SampleSet.h"
 #include "sound/SampleVoice.h"
+#include "sound/WavHeaderGuard.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
 #include <streambuf>
 #include <unistd.h>
@@ -50,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             return 0;
     }
 
-    if (auto reader = SampleSet::openSample (file, warnings))
+    if (auto reader = WavHeaderGuard::open (file, warnings))
     {
         constexpr int note = 60;
 
@@ -64,6 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, 1.0f), 0);
         synth.renderNextBlock (block, midi, 0, block.getNumSamples());
+
+        for (int c = 0; c < block.getNumChannels(); ++c)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                if (! std::isfinite (block.getSample (c, i)))
+                {
+                    std::cerr << "SampleLoaderFuzzer: the loader accepted a file that plays " << block.getSample (c, i)
+                              << " (channel " << c << ", sample " << i << ")" << std::endl;
+                    std::abort();
+                }
+            }
+        }
     }
 
     return 0;

@@ -17,29 +17,23 @@ SoundRig::SoundRig (const juce::File& folder)
     samplerFilter.prepareToPlay (512, 48000.0);
 
     for (size_t i = 0; i < pads.size(); ++i)
-    {
-        pads[i] = std::make_unique<Pad>();
-        engine.pads[i] = &pads[i]->getValues();
-    }
+        engine.setPadValues ((int) i, &pads[i]);
 }
 
 SoundRig::~SoundRig() = default;
 
 void SoundRig::place (int padIndex, float x, float y, float pressure)
 {
-    auto& pad = *pads[(size_t) padIndex];
-    pad.setX (x + 1.0f);
+    auto& pad = pads[(size_t) padIndex];
     pad.setX (x);
-    pad.setY (y + 1.0f);
     pad.setY (y);
-    pad.setPressure (pressure + 1.0f);
     pad.setPressure (pressure);
 }
 
 void SoundRig::repeat (int padIndex, float x, float y, float pressure)
 {
     place (padIndex, x, y, pressure);
-    pads[(size_t) padIndex]->setRepeat (true);
+    pads[(size_t) padIndex].setRepeat (true);
 }
 
 void SoundRig::renderBlock (juce::AudioBuffer<float>& engineOut, juce::AudioBuffer<float>& loopOut, int numSamples)

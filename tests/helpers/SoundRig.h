@@ -2,16 +2,16 @@
 
 #include "sound/AudioEngine.h"
 #include "sound/MuteFlag.h"
+#include "sound/PadValues.h"
 #include "sound/Sampler.h"
-#include "surface/Pad.h"
 
 #include <array>
 #include <memory>
 
 //==============================================================================
 /**
-    The program's two sound sources on a sample set, wired as the main window wires
-    them: the engine with sixteen pads, and the loop sampler behind its filter source,
+    The program's two sound sources on a sample set, wired as the Instrument wires
+    them: the engine reading sixteen pads' values, and the loop sampler behind its filter source,
     both reading one mute flag and prepared for 512-sample blocks.
 */
 struct SoundRig
@@ -19,7 +19,7 @@ struct SoundRig
     explicit SoundRig (const juce::File& sampleSetFolder);
     ~SoundRig();
 
-    /** Gives a pad exact values (a pad ignores a value equal to the last one it took). */
+    /** Gives a pad its finger's X and Y and its pressure, raw, 0 to 127. */
     void place (int padIndex, float x, float y, float pressure);
 
     /** Places a pad and puts it in repeat mode. */
@@ -32,5 +32,5 @@ struct SoundRig
     AudioEngine engine;
     Sampler& sampler;
     juce::IIRFilterAudioSource samplerFilter;  // owns the sampler
-    std::array<std::unique_ptr<Pad>, 16> pads;
+    std::array<PadValues, AudioEngine::numPads> pads;
 };

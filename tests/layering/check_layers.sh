@@ -1,23 +1,134 @@
 #!/usr/bin/env bash
-# The program's layers run one way: app/ creates and wires everything; surface/ and widgets/
-# draw and call down into sound/ and device/; sound/ and device/ draw nothing and know
-# nothing of the layers above them. This fails, naming each include, when sound/ or device/
-# includes a header of app/, surface/ or widgets/, or a JUCE module that brings Component.
+# The program's layers are libraries that each see only their own folders and those below them
+# (cmake/VornaLayers.cmake). This checks, in a built tree, what that promises:
 #
-#   check_layers.sh [source root]     (default: the repository this script lives in)
+#  1. every file that includes a JUCE header is compiled with the same JUCE settings, so that
+#     no JUCE class or inline function differs between two libraries;
+#  2. an include that runs up the layers does not compile: each probe below is compiled with
+#     the very command of one of the layer's own sources, and must fail to find its header
+#     (while the layer's own header, compiled the same way, must compile);
+#  3. the test programs of the layers that do not draw hold no code of JUCE's GUI modules.
+#
+#   check_layers.sh <build tree> <test program without GUI>...
 set -euo pipefail
 
-root="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
-upper='"(app|surface|widgets)/'
-gui='<juce_(gui_basics|gui_extra|audio_utils|opengl)/'
+build=$1
+shift
+programs=("$@")
+commands="$build/compile_commands.json"
 
-found=$(grep -n -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*(${upper}|${gui})" \
-            "$root"/sound/*.h "$root"/sound/*.cpp "$root"/device/*.h "$root"/device/*.cpp 2>/dev/null || true)
+# A layer's own source, and an include from a layer above it or of JUCE's GUI.
+probes=(
+    "sound/AudioEngine.cpp    <juce_gui_basics/juce_gui_basics.h>"
+    "sound/AudioEngine.cpp    <juce_graphics/juce_graphics.h>"
+    "sound/AudioEngine.cpp    \"surface/Pad.h\""
+    "sound/AudioEngine.cpp    \"widgets/Drawing.h\""
+    "sound/AudioEngine.cpp    \"app/Instrument.h\""
+    "device/MidiManager.cpp   \"sound/AudioEngine.h\""
+    "device/MidiManager.cpp   \"surface/VornaGraph.h\""
+    "device/MidiManager.cpp   <juce_gui_basics/juce_gui_basics.h>"
+    "surface/VornaGraph.cpp   \"app/Instrument.h\""
+    "widgets/Drawing.cpp      \"app/MainAppWindow.h\""
+)
 
-if [ -n "$found" ]; then
-    echo "sound/ and device/ must not include the layers above them or a Component header:"
-    echo "${found//$root\//}"
-    exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# One line per compile command: file, directory and the command, as the shell would read it.
+readEntries() {
+    awk '/"directory":/ { d = $0 } /"command":/ { c = $0 } /"file":/ { f = $0; print f "\t" d "\t" c }' "$commands" |
+        sed -E 's/^ *"file": "([^"]*)",?\t *"directory": "([^"]*)",?\t *"command": "(.*)",?$/\1\t\2\t\3/' |
+        sed -E 's/\\\\/\x01/g; s/\\"/"/g; s/\x01/\\/g'
+}
+
+probeDir=$(mktemp -d)
+trap 'rm -rf "$probeDir"' EXIT
+readEntries > "$probeDir/entries"
+entries() { cat "$probeDir/entries"; }
+
+#===================================================================================================
+# 1. One set of JUCE settings.
+declare -A settingsOf
+while IFS=$'\t' read -r file _ command; do
+    eval "set -- $command"
+    settings=$(printf '%s\n' "$@" | grep -E '^-D(JUCE_|LINUX|_?N?DEBUG)' | sort -u | tr '\n' ' ' || true)
+    [[ "$settings" == *-DJUCE_* ]] && settingsOf["$settings"]+="$file "
+done < <(entries)
+
+if [[ ${#settingsOf[@]} -ne 1 ]]; then
+    fail "the JUCE settings differ between files:"
+    for settings in "${!settingsOf[@]}"; do
+        echo "  $settings"
+        echo "    in: ${settingsOf[$settings]}"
+    done
+else
+    echo "ok: one set of JUCE settings in $(wc -w <<< "${settingsOf[*]}") files"
 fi
 
-echo "layers run one way: sound/ and device/ include nothing from app/, surface/, widgets/ or JUCE's GUI"
+#===================================================================================================
+# 2. Includes that run up do not compile.
+
+# compiles <source of a layer> <include line>; succeeds when the include compiles there.
+compilesIn() {
+    local source=$1 include=$2 entry file directory command
+    entry=$(entries | awk -F'\t' -v s="/$source" 'substr($1, length($1) - length(s) + 1) == s' | head -1)
+
+    if [[ -z "$entry" ]]; then
+        echo "no compile command for $source" > "$probeDir/log"
+        return 2
+    fi
+
+    IFS=$'\t' read -r file directory command <<< "$entry"
+    eval "set -- $command"
+
+    local args=() skip=0
+    for arg in "$@"; do
+        if [[ $skip -eq 1 ]]; then skip=0; continue; fi
+        case $arg in
+            -o|-c) skip=1 ;;
+            *) args+=("$arg") ;;
+        esac
+    done
+
+    printf '#include %s\n' "$include" > "$probeDir/probe.cpp"
+    (cd "$directory" && "${args[@]}" -fsyntax-only "$probeDir/probe.cpp") > "$probeDir/log" 2>&1
+}
+
+declare -A checkedOwn
+for probe in "${probes[@]}"; do
+    read -r source include <<< "$probe"
+
+    if [[ -z "${checkedOwn[$source]:-}" ]]; then
+        checkedOwn[$source]=1
+        own="\"${source%.cpp}.h\""
+
+        if ! compilesIn "$source" "$own"; then
+            fail "$source's own header $own does not compile with its command:"
+            sed 's/^/  /' "$probeDir/log" | head -5
+            continue
+        fi
+    fi
+
+    if compilesIn "$source" "$include"; then
+        fail "$source can include $include"
+    elif grep -q "fatal error: .*: No such file or directory" "$probeDir/log"; then
+        echo "ok: $source cannot include $include ($(grep -o 'fatal error: .*' "$probeDir/log" | head -1))"
+    else
+        fail "$source including $include failed for another reason than a missing header:"
+        sed 's/^/  /' "$probeDir/log" | head -5
+    fi
+done
+
+#===================================================================================================
+# 3. No GUI code in the programs that do not draw.
+for program in "${programs[@]}"; do
+    gui=$(nm -C "$program" | grep -cE ' juce::(Component|Graphics|Desktop|Image)::' || true)
+
+    if [[ "$gui" -ne 0 ]]; then
+        fail "$program holds $gui symbols of JUCE's GUI modules"
+    else
+        echo "ok: $(basename "$program") holds no code of JUCE's GUI modules"
+    fi
+done
+
+exit $((failures > 0))

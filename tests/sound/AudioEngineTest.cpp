@@ -1,5 +1,5 @@
-#include "FixtureSampleSet.h"
-#include "SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "helpers/SoundRig.h"
 #include "sound/AudioEngine.h"
 #include "sound/SineWaveVoice.h"
@@ -62,7 +62,7 @@ struct EngineRig
     SoundRig sound;
     AudioEngine& engine = sound.engine;
     MuteFlag& muted = sound.muted;
-    std::array<std::unique_ptr<Pad>, 16>& pads = sound.pads;
+    std::array<PadValues, AudioEngine::numPads>& pads = sound.pads;
     int channels = 2;
     juce::AudioBuffer<float> take { 2, 0 };
 };
@@ -164,8 +164,8 @@ TEST (AudioEngine, PositionOnThePadChoosesTheBank)
 
     // A pad whose position the device never reported reads about 87.09 on both axes.
     EngineRig rig;
-    rig.pads[9]->setPressure (127.0f);
-    rig.pads[9]->setRepeat (true);
+    rig.pads[9].setPressure (127.0f);
+    rig.pads[9].setRepeat (true);
     rig.render (4096);
     ASSERT_EQ (SignalMeasure::nonZeroSamples (rig.take).size(), 1u);
     EXPECT_EQ (FixtureSampleSet::noteFromOnset (SignalMeasure::nonZeroSamples (rig.take)[0].value), 36 + 9 + 48);
@@ -223,14 +223,14 @@ TEST (AudioEngine, MuteSilencesAndStopsTheClockUntilUnmuted)
     rig.repeat (0, 10.0f, 10.0f, 127.0f);
 
     rig.render (3584); // seven blocks; the last holds the first repeat
-    const auto levelBeforeMute = rig.engine.level.load();
+    const auto levelBeforeMute = rig.engine.getOutputLevel().level.load();
     ASSERT_EQ (levelBeforeMute, FixtureSampleSet::onsetOfNote (36));
 
     rig.muted = true;
     rig.engine.sampleSynth.noteOn (1, 37, AudioEngine::noteVelocity); // a note that waits for the unmute
     rig.render (20 * 512);
     EXPECT_EQ (rig.engine.getSampleCount(), 3584);
-    EXPECT_EQ (rig.engine.level.load(), levelBeforeMute);
+    EXPECT_EQ (rig.engine.getOutputLevel().level.load(), levelBeforeMute);
     EXPECT_EQ (rig.take.getMagnitude (3584, 20 * 512), 0.0f);
 
     rig.muted = false;
@@ -386,7 +386,7 @@ TEST (AudioEngine, FiltersTwoChannelsUntilTheDeviceRestartsAndLevelIsTheBlocksPe
 
         rig.engine.sineSynth.noteOn (1, 82, 1.0f);
         rig.render (8192, 512);
-        return std::make_pair (std::move (rig.take), rig.engine.level.load());
+        return std::make_pair (std::move (rig.take), rig.engine.getOutputLevel().level.load());
     };
 
     const auto [dry, dryLevel] = renderTone (none);
@@ -425,5 +425,5 @@ TEST (AudioEngine, RendersOnlyTheRegionItIsGiven)
     EXPECT_EQ (buffer.getSample (1, 900), 0.5f);
     EXPECT_EQ (buffer.getSample (0, 100), FixtureSampleSet::onsetOfNote (36));
     EXPECT_GT (buffer.getRMSLevel (0, 100, 800), 0.01f);
-    EXPECT_EQ (engine.level.load(), buffer.getMagnitude (100, 800));
+    EXPECT_EQ (engine.getOutputLevel().level.load(), buffer.getMagnitude (100, 800));
 }

@@ -2,7 +2,7 @@
 // factor and passes the rest at unity; and the engine's calls that set it on both output
 // channels and on the loop's filter source at once, and clear it again.
 
-#include "FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 #include "helpers/SoundRig.h"
 #include "sound/BandPass.h"
 

@@ -5,8 +5,8 @@
 // refused with one line that names it.
 
 #include "sound/AudioEngine.h"
-#include "sound/SampleSet.h"
 #include "sound/SampleVoice.h"
+#include "sound/WavHeaderGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST (DamagedWavCorpus, EachEntryIsPlayedOrRefusedInOneLineNamingIt)
     {
         SCOPED_TRACE (entry.getFileName());
         std::ostringstream warnings;
-        const auto reader = SampleSet::openSample (entry, warnings);
+        const auto reader = WavHeaderGuard::open (entry, warnings);
         const auto said = warnings.str();
 
         if (reader == nullptr)
@@ -53,7 +53,7 @@ TEST (DamagedWavCorpus, EachEntryIsPlayedOrRefusedInOneLineNamingIt)
             block.clear();
             synth.renderNextBlock (block, {}, 0, block.getNumSamples());
             const auto magnitude = block.getMagnitude (0, block.getNumSamples());
-            ASSERT_TRUE (std::isfinite (magnitude) && magnitude <= SampleSet::largestFloatSample) << "block " << i << ": " << magnitude;
+            ASSERT_TRUE (std::isfinite (magnitude) && magnitude <= WavHeaderGuard::largestFloatSample) << "block " << i << ": " << magnitude;
         }
     }
 

@@ -2,8 +2,8 @@
 // bits, so that past 2^31 and 2^32 samples (13.5 and 27 hours) the repeats and the loop's
 // bar lines still fall on the same grid. The counts are moved on rather than rendered.
 
-#include "FixtureSampleSet.h"
-#include "SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "helpers/SoundRig.h"
 
 #include <gtest/gtest.h>

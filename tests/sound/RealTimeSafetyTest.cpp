@@ -8,7 +8,7 @@
 // tail-off ends.
 
 #include "AllocationCounter.h"
-#include "FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 #include "helpers/SoundRig.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ struct Sources
     {
         for (int i = 0; i < 16; ++i)
         {
-            auto& pad = *pads[(size_t) i];
+            auto& pad = pads[(size_t) i];
             pad.setX ((float) (i % 2) * 100.0f + 10.0f);
             pad.setY ((float) (i / 2 % 2) * 100.0f + 10.0f);
             pad.setPressure ((float) (i % 4) * 40.0f + 5.0f);
@@ -46,7 +46,7 @@ struct Sources
     AudioEngine& engine = rig.engine;
     Sampler& sampler = rig.sampler;
     MuteFlag& muted = rig.muted;
-    std::array<std::unique_ptr<Pad>, 16>& pads = rig.pads;
+    std::array<PadValues, AudioEngine::numPads>& pads = rig.pads;
 };
 } // namespace
 
@@ -121,13 +121,12 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
     for (int step = 0; step < 4000 || blocksRendered.load() < 200; ++step)
     {
         const auto padIndex = step % 16;
-        auto& pad = *sources.pads[(size_t) padIndex];
+        auto& pad = sources.pads[(size_t) padIndex];
 
         pad.setX ((float) (step % 128));
         pad.setY ((float) ((step * 7) % 128));
         pad.setPressure ((float) ((step * 13) % 128));
         pad.setRepeat (step % 3 != 0);
-        pad.setState (step % 2 == 0);
 
         engine.sampleSynth.noteOn (1, 36 + padIndex, AudioEngine::noteVelocity);
 
@@ -150,7 +149,7 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
             engine.clearBand();
 
         sources.muted = (step % 500) > 450;
-        levels += engine.level.load() + sources.sampler.level.load();
+        levels += engine.getOutputLevel().level.load() + sources.sampler.getOutputLevel().level.load();
         sources.sampler.setPlayerGain ((float) (step % 128) / 127.0f);
 
         if (step % 64 == 0)
@@ -167,7 +166,7 @@ TEST (RealTimeSafety, MessageThreadChangesWhileTheAudioThreadRenders)
     // Nothing is left stuck: with every note released, every pad and rotary voice ends
     // within the longest tail (the sine voice's 528 frames).
     for (auto& pad : sources.pads)
-        pad->setRepeat (false);
+        pad.setRepeat (false);
 
     engine.sampleSynth.allNotesOff (0, true);
     engine.sineSynth.allNotesOff (0, true);

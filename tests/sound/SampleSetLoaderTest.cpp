@@ -188,7 +188,7 @@ TEST (SampleSetLoader, EveryEncodingDecodesToWhatTheGeneratorWrote)
         ASSERT_NE (item, nullptr);
 
         std::ostringstream warnings;
-        const auto reader = SampleSet::openSample (builtSet().getChildFile (path), warnings);
+        const auto reader = WavHeaderGuard::open (builtSet().getChildFile (path), warnings);
         ASSERT_NE (reader, nullptr) << warnings.str();
         EXPECT_EQ (reader->sampleRate, item->sampleRate);
         EXPECT_EQ ((int) reader->numChannels, item->numChannels);
@@ -327,7 +327,7 @@ TEST (SampleSetLoader, XmlMetadataIsSkippedNotParsed)
         const auto file = set.write ("x.wav", withChunk (TempSet::wav (100), id, body));
 
         std::ostringstream warnings;
-        const auto reader = SampleSet::openSample (file, warnings);
+        const auto reader = WavHeaderGuard::open (file, warnings);
         ASSERT_NE (reader, nullptr);
         EXPECT_EQ (reader->lengthInSamples, 100);
         EXPECT_EQ (warnings.str(), "");
@@ -342,7 +342,7 @@ TEST (SampleSetLoader, WarningLineNamesTheFileAndWhy)
     const auto file = set.write ("x.wav", bytes);
 
     std::ostringstream warnings;
-    EXPECT_EQ (SampleSet::openSample (file, warnings), nullptr);
+    EXPECT_EQ (WavHeaderGuard::open (file, warnings), nullptr);
     EXPECT_EQ (warnings.str(), "VornaDemo: skipping damaged sample \"" + file.getFullPathName().toStdString() + "\": sample rate 0 Hz\n");
 }
 

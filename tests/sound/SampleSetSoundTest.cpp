@@ -2,8 +2,8 @@
 // to silence, hits matched in loudness, drums that measure like recorded drums, a loop
 // that swings and joins its start, and every pitched sound on its note in D minor.
 
-#include "SignalMeasure.h"
-#include "sound/SampleSet.h"
+#include "helpers/SignalMeasure.h"
+#include "sound/WavHeaderGuard.h"
 
 #include "Biquad.h"
 #include "SampleSetPlan.h"
@@ -30,7 +30,7 @@ struct Decoded
     explicit Decoded (const std::string& path)
     {
         std::ostringstream warnings;
-        const auto reader = SampleSet::openSample (juce::File (VORNA_BUILT_SAMPLE_SET).getChildFile (path), warnings);
+        const auto reader = WavHeaderGuard::open (juce::File (VORNA_BUILT_SAMPLE_SET).getChildFile (path), warnings);
 
         if (reader == nullptr)
         {

@@ -1,5 +1,5 @@
-#include "FixtureSampleSet.h"
-#include "SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "sound/AudioEngine.h"
 #include "sound/Sampler.h"
 
@@ -32,7 +32,7 @@ struct SamplerRig
             sampler.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, n));
             take.copyFrom (0, start + done, block, 0, 0, n);
             take.copyFrom (1, start + done, block, 1, 0, n);
-            levels.push_back (sampler.level.load());
+            levels.push_back (sampler.getOutputLevel().level.load());
             done += n;
         }
     }
@@ -118,16 +118,16 @@ TEST (Sampler, MissingOrDamagedLoopIsASilentLoop)
 TEST (Sampler, PlayerGainGoesToThePlayerAndLevelIgnoresIt)
 {
     SamplerRig rig;
-    EXPECT_EQ (rig.sampler.playerGain.load(), 1.0f);
+    EXPECT_EQ (rig.sampler.getOutputLevel().playerGain.load(), 1.0f);
 
     rig.sampler.setPlayerGain (0.25f); // no player yet: only kept
-    EXPECT_EQ (rig.sampler.playerGain.load(), 0.25f);
+    EXPECT_EQ (rig.sampler.getOutputLevel().playerGain.load(), 0.25f);
 
     juce::AudioSourcePlayer player;
     rig.sampler.setPlayer (&player);
     rig.sampler.setPlayerGain (0.0f);
     EXPECT_EQ (player.getGain(), 0.0f);
-    EXPECT_EQ (rig.sampler.playerGain.load(), 0.0f);
+    EXPECT_EQ (rig.sampler.getOutputLevel().playerGain.load(), 0.0f);
 
     rig.render (512, 512);
     EXPECT_EQ (rig.levels.back(), FixtureSampleSet::onsetFor (1.0f, 1.0f));

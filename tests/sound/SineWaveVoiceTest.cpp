@@ -1,4 +1,4 @@
-#include "SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 #include "sound/SineWaveSound.h"
 #include "sound/SineWaveVoice.h"
 

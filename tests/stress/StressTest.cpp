@@ -14,7 +14,7 @@
 #include "app/Instrument.h"
 #include "app/PluginMessage.h"
 #include "device/ControllerMap.h"
-#include "device/FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "device/MidiManager.h"
 #include "helpers/MessageLoop.h"
 #include "sound/OutputStage.h"

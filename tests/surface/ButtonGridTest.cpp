@@ -1,6 +1,6 @@
 #include "sound/AudioEngine.h"
-#include "sound/FixtureSampleSet.h"
-#include "sound/SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "surface/ButtonGrid.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"

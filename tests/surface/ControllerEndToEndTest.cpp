@@ -6,15 +6,15 @@
 
 #include "app/Instrument.h"
 #include "app/PluginMessage.h"
-#include "device/FakeMidiPorts.h"
+#include "helpers/FakeMidiPorts.h"
 #include "device/MidiManager.h"
 #include "helpers/ComponentSnapshot.h"
 #include "helpers/MessageLoop.h"
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
 #include "surface/Pad.h"
-#include "sound/FixtureSampleSet.h"
-#include "sound/SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "surface/VornaGraph.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ namespace
 {
 using juce::MidiMessage;
 
-/** The program's objects as the main window builds and wires them, on fake ports and the
+/** The program's objects as the window builds and wires them, on fake ports and the
     fixture set, with the engine rendered by hand as its player would. */
 struct Program
 {

@@ -1,7 +1,7 @@
 #include "device/ControllerMap.h"
 #include "helpers/ComponentSnapshot.h"
 #include "sound/AudioEngine.h"
-#include "sound/FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 #include "surface/EventDispatch.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
@@ -63,41 +63,38 @@ TEST (EventDispatch, NamesAreTheTextsTheDeviceLinkSends)
     EXPECT_EQ (names, deviceTexts());
 }
 
-TEST (EventDispatch, TestsTheNamesInTheirOrder)
+TEST (EventDispatch, ATextThatHoldsTwoNamesMakesTheCallOfTheFirstInTableOrder)
 {
-    // Pads; then by element, each element's On texts first, then Off, Pressure, Location, Width.
-    const char* const expected[] = {
-        "Note On", "Note Off", "CC",
-        "LongSlider On", "LongSlider Off", "LongSlider Pressure", "LongSlider Location", "LongSlider Width",
-        "UpButton Zero On", "UpButton One On", "UpButton Zero Off", "UpButton One Off", "UpButton Zero Pressure", "UpButton One Pressure",
-        "DownButton Zero On", "DownButton One On", "DownButton Zero Off", "DownButton One Off", "DownButton Zero Pressure", "DownButton One Pressure",
-        "RhombusButton On", "RhombusButton Off", "RhombusButton Pressure",
-        "LeftButton Zero On", "LeftButton One On", "LeftButton Two On", "LeftButton Three On",
-        "LeftButton Zero Off", "LeftButton One Off", "LeftButton Two Off", "LeftButton Three Off",
-        "LeftButton Zero Pressure", "LeftButton One Pressure", "LeftButton Two Pressure", "LeftButton Three Pressure",
-        "RightButton Zero On", "RightButton One On", "RightButton Two On", "RightButton Three On",
-        "RightButton Zero Off", "RightButton One Off", "RightButton Two Off", "RightButton Three Off",
-        "RightButton Zero Pressure", "RightButton One Pressure", "RightButton Two Pressure", "RightButton Three Pressure",
-        "PlayButton On", "PlayButton Off", "PlayButton Pressure",
-        "StopButton On", "StopButton Off", "StopButton Pressure",
-        "RecordButton On", "RecordButton Off", "RecordButton Pressure",
-        "HSlider Zero On", "HSlider One On", "HSlider Two On", "HSlider Three On",
-        "HSlider Zero Off", "HSlider One Off", "HSlider Two Off", "HSlider Three Off",
-        "HSlider Zero Pressure", "HSlider One Pressure", "HSlider Two Pressure", "HSlider Three Pressure",
-        "HSlider Zero Location", "HSlider One Location", "HSlider Two Location", "HSlider Three Location",
-        "VSlider Zero On", "VSlider One On", "VSlider Two On", "VSlider Three On",
-        "VSlider Zero Off", "VSlider One Off", "VSlider Two Off", "VSlider Three Off",
-        "VSlider Zero Pressure", "VSlider One Pressure", "VSlider Two Pressure", "VSlider Three Pressure",
-        "VSlider Zero Location", "VSlider One Location", "VSlider Two Location", "VSlider Three Location",
-        "Rotary Zero On", "Rotary Zero Off", "Rotary Zero Pressure", "Rotary Zero Location",
-        "Rotary One On", "Rotary One Off", "Rotary One Pressure", "Rotary One Location",
+    // Each text holds the later name of two neighbours in the table's order first: read in
+    // any other order, it makes the other call. Pads come first; then by element, long slider,
+    // up, down, rhombus, left, right, play, stop and record buttons, horizontal and vertical
+    // sliders, rotary Zero, rotary One; within an element every On by index, then every Off,
+    // Pressure, Location, Width.
+    constexpr int none = -1;
+
+    const struct { const char* text; Call call; } cases[] = {
+        { "LongSlider On Note Off40",                      Call { K::padGrid, 0, S::setPadState, -36, 0.0f } },
+        { "UpButton Zero On LongSlider Off",               Call { K::longSlider, 0, S::setState, none, 0.0f } },
+        { "DownButton Zero On UpButton One Off",           Call { K::upButton, 1, S::setState, none, 0.0f } },
+        { "RhombusButton On DownButton One Off",           Call { K::downButton, 1, S::setState, none, 0.0f } },
+        { "LeftButton Zero On RhombusButton Off",          Call { K::rhombusButton, 0, S::setState, none, 0.0f } },
+        { "RightButton Zero On LeftButton Three Off",      Call { K::leftButton, 3, S::setState, none, 0.0f } },
+        { "PlayButton On RightButton Three Off",           Call { K::rightButton, 3, S::setState, none, 0.0f } },
+        { "StopButton On PlayButton Off",                  Call { K::playButton, 0, S::setState, none, 0.0f } },
+        { "RecordButton On StopButton Off",                Call { K::stopButton, 0, S::setState, none, 0.0f } },
+        { "HSlider Zero On RecordButton Off",              Call { K::recordButton, 0, S::setState, none, 0.0f } },
+        { "VSlider Zero On HSlider Three Off",             Call { K::horizontalSlider, 3, S::setState, none, 0.0f } },
+        { "Rotary Zero On VSlider Three Off",              Call { K::verticalSlider, 3, S::setState, none, 0.0f } },
+        { "Rotary One On Rotary Zero Location",            Call { K::rotary, 0, S::setLocation, none, 0.0f } },
+        { "HSlider Zero Off HSlider Three On",             Call { K::horizontalSlider, 3, S::setState, none, 1.0f } },
+        { "HSlider Zero Pressure HSlider Three Off",       Call { K::horizontalSlider, 3, S::setState, none, 0.0f } },
+        { "HSlider Zero Location HSlider Three Pressure",  Call { K::horizontalSlider, 3, S::setPressure, none, 0.0f } },
+        { "LongSlider Width LongSlider Location",          Call { K::longSlider, 0, S::setLoc, none, 0.0f } },
     };
 
-    const auto& table = EventDispatch::table();
-    ASSERT_EQ (table.size(), std::size (expected));
-
-    for (size_t i = 0; i < table.size(); ++i)
-        EXPECT_EQ (table[i].name, expected[i]) << "row " << i;
+    for (const auto& c : cases)
+        EXPECT_EQ (EventDispatch::read (c.text), c.call)
+            << "\"" << c.text << "\": " << describe (EventDispatch::read (c.text)) << ", expected " << describe (c.call);
 }
 
 TEST (EventDispatch, EachTextMakesItsOneCall)

@@ -2,7 +2,7 @@
 #include "helpers/ReferenceImage.h"
 #include "helpers/SoundRig.h"
 #include "sound/BandPass.h"
-#include "sound/FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 #include "widgets/HorizontalSlider.h"
 #include "widgets/Drawing.h"
 #include "widgets/VerticalSlider.h"

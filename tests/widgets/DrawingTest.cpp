@@ -163,15 +163,28 @@ TEST (Drawing, SliderPiecesTrackBandKnobAndMasks)
     EXPECT_TRUE (near (at (image, 97, 45), 0xFF2B2B2B, 0));
 }
 
-TEST (Drawing, PolygonFromDataEqualsPolygonFromALiteral)
+TEST (Drawing, PolygonFromDataRunsThroughItsPointsInOrderAndCloses)
 {
     const std::vector<juce::Point<float>> points { { 24.0f, 8.0f }, { 40.0f, 16.0f }, { 24.0f, 24.0f }, { 8.0f, 16.0f } };
-    const auto fromData = D::polygon (points);
-    const auto fromLiteral = D::polygon ({ { 24.0f, 8.0f }, { 40.0f, 16.0f }, { 24.0f, 24.0f }, { 8.0f, 16.0f } });
+    const auto path = D::polygon (points);
 
-    EXPECT_EQ (fromData.toString(), fromLiteral.toString());
-    EXPECT_TRUE (fromData.contains (24.0f, 16.0f));
-    EXPECT_FALSE (fromData.contains (10.0f, 10.0f)) << "outside, by the first edge";
+    // The path's elements as text: a move to the first point, a line to each next one, a close.
+    juce::StringArray elements;
+
+    for (juce::Path::Iterator it (path); it.next();)
+    {
+        using E = juce::Path::Iterator::PathElementType;
+        const auto at = juce::String (it.x1) + " " + juce::String (it.y1);
+
+        if (it.elementType == E::startNewSubPath)  elements.add ("move " + at);
+        else if (it.elementType == E::lineTo)      elements.add ("line " + at);
+        else if (it.elementType == E::closePath)   elements.add ("close");
+        else                                       elements.add ("curve");
+    }
+
+    EXPECT_EQ (elements.joinIntoString (", ").toStdString(), "move 24 8, line 40 16, line 24 24, line 8 16, close");
+    EXPECT_TRUE (path.contains (24.0f, 16.0f));
+    EXPECT_FALSE (path.contains (10.0f, 10.0f)) << "outside, by the first edge";
 }
 
 TEST (Drawing, RotaryPointerHubAndMarker)

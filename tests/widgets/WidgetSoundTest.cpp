@@ -3,8 +3,8 @@
 // tones, the long slider's loop gain.
 
 #include "helpers/SoundRig.h"
-#include "sound/FixtureSampleSet.h"
-#include "sound/SignalMeasure.h"
+#include "helpers/FixtureSampleSet.h"
+#include "helpers/SignalMeasure.h"
 #include "sound/SineWaveVoice.h"
 #include "widgets/LongSlider.h"
 #include "widgets/Rotary.h"
@@ -219,12 +219,12 @@ TEST (WidgetSound, LoopGainFollowsTheLongSliderAndStaysAfterRelease)
     slider.setSampler (&sampler);
 
     // Until the first location the loop plays at full gain.
-    EXPECT_EQ (sampler.playerGain.load(), 1.0f);
+    EXPECT_EQ (sampler.getOutputLevel().playerGain.load(), 1.0f);
 
     for (const auto& [v, gain] : { std::pair (0.0f, 0.0f), std::pair (127.0f, 1.0f), std::pair (63.5f, 0.5f) })
     {
         slider.setLoc (v);
-        EXPECT_EQ (sampler.playerGain.load(), gain);
+        EXPECT_EQ (sampler.getOutputLevel().playerGain.load(), gain);
         EXPECT_EQ (player.getGain(), gain);
     }
 

@@ -64,7 +64,7 @@ struct Surface
     VornaGraph graph { nullptr };
     NoPorts ports;
     std::ostringstream console;
-    MidiManager link { nullptr, [] (bool) {}, ports, console };
+    MidiManager link { [] (bool) {}, ports, console };
 };
 
 Surface* surface = nullptr;

@@ -112,7 +112,7 @@ struct DeviceLinkPath final : public Path
 
     NoPorts ports;
     std::ostringstream console;
-    MidiManager link { nullptr, nullptr, ports, console };
+    MidiManager link { nullptr, ports, console };
 };
 
 struct JuceBroadcasterPath final : public Path

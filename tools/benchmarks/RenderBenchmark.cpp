@@ -28,6 +28,10 @@
 // over the same bar with every voice counting its frames (same rule for both voice types).
 //
 //   VornaRenderBenchmark [--benchmark_filter=...] [--benchmark_repetitions=...]
+//
+// With VORNA_RENDER_BARS=n in the environment every case renders exactly n bars in one run,
+// with no run of Google Benchmark's own to estimate the count first: what
+// tools/benchmarks/render-instructions.sh needs to divide callgrind's count by the bars it saw.
 
 #include "sound/AudioEngine.h"
 #include "sound/SampleSet.h"
@@ -39,8 +43,10 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -212,7 +218,7 @@ private:
 };
 
 //==============================================================================
-/** The program's two sources wired as the main window wires them, on the built set. */
+/** The program's two sources wired as the Instrument wires them, on the built set. */
 struct Sources
 {
     Sources()
@@ -225,7 +231,7 @@ struct Sources
         loopFilter.prepareToPlay (blockSize, rate);
 
         for (size_t i = 0; i < pads.size(); ++i)
-            engine.pads[i] = &pads[i];
+            engine.setPadValues ((int) i, &pads[i]);
     }
 
     /** Replaces every voice of both sample synthesisers with as many made by `make`. */
@@ -390,14 +396,26 @@ void render (benchmark::State& state, const Case& c, bool stockVoices)
     state.counters["sounding_steals_per_s"] = tally.soundingSteals / audioSeconds;
 }
 
+/** The bars each case renders when VORNA_RENDER_BARS gives them; 0 for as many as Google
+    Benchmark chooses. */
+int fixedBars()
+{
+    const auto* text = std::getenv ("VORNA_RENDER_BARS");
+    return text != nullptr ? std::max (0, std::atoi (text)) : 0;
+}
+
 void registerCase (const char* name, const Case& c)
 {
     const auto add = [&] (const char* voices, void (*run) (benchmark::State&, const Case&, bool), bool stock)
     {
-        benchmark::RegisterBenchmark ((std::string ("Render/") + name + "/" + voices).c_str(),
-                                      [run, &c, stock] (benchmark::State& s) { run (s, c, stock); })
-            ->Unit (benchmark::kMillisecond)
-            ->MinTime (2.0);
+        auto* benchmark = benchmark::RegisterBenchmark ((std::string ("Render/") + name + "/" + voices).c_str(),
+                                                        [run, &c, stock] (benchmark::State& s) { run (s, c, stock); })
+                              ->Unit (benchmark::kMillisecond);
+
+        if (const auto bars = fixedBars(); bars > 0)
+            benchmark->Iterations (bars);
+        else
+            benchmark->MinTime (2.0);
     };
 
     add ("ProgramVoices", render<ProgramVoice>, false);

@@ -18,7 +18,7 @@ class Instrument;
 //==============================================================================
 /**
     Plays a recorded performance through the program's own objects (the Instrument,
-    built and wired as the main window builds it) on a performance clock of its own.
+    built and wired as the window builds it) on a performance clock of its own.
 
     Nothing runs on the wall clock and no message loop runs. The clock moves in blocks
     of 512 samples at 44100 Hz. Before each block it hands over, in time order, what is

@@ -6,7 +6,9 @@
 namespace
 {
 using Tick = juce::int64;
-using Wide = __int128; // tick times tempo can pass 64 bits before the length check refuses them
+// Tick times tempo can pass 64 bits before the length check refuses them: the compiler's
+// 128-bit integer, an extension of GCC and Clang that -Wpedantic is told is meant.
+__extension__ typedef __int128 Wide;
 
 /** Thrown inside the reader and turned into the failed Result at its top. */
 struct Malformed

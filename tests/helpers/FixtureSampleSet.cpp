@@ -1,4 +1,4 @@
-#include "FixtureSampleSet.h"
+#include "helpers/FixtureSampleSet.h"
 
 #include "helpers/TempFolder.h"
 #include "sound/AudioEngine.h"

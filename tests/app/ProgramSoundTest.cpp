@@ -3,7 +3,7 @@
 // into repeat mode while the finger moves across the banks, a rotary tone, a cheer.
 // Set VORNA_RENDER_DIR to keep the takes as WAV files for listening and for sox.
 
-#include "SignalMeasure.h"
+#include "helpers/SignalMeasure.h"
 #include "helpers/SoundRig.h"
 #include "sound/OutputLimiter.h"
 #include "widgets/HorizontalSlider.h"
@@ -48,23 +48,21 @@ struct Performance
     void touchPad (int start, int i, float x, float y, float pressure)
     {
         events.insert ({ start, [=] {
-            auto& pad = *pads[(size_t) i];
+            auto& pad = pads[(size_t) i];
             pad.setX (x);
             pad.setY (y);
             pad.setPressure (pressure);
-            pad.setState (true);
             pad.setRepeat (false);
             engine.sampleSynth.noteOn (1, 36 + i, AudioEngine::noteVelocity);
         } });
 
-        events.insert ({ start + sampleAt (0.353), [=] { pads[(size_t) i]->setRepeat (true); } });
+        events.insert ({ start + sampleAt (0.353), [=] { pads[(size_t) i].setRepeat (true); } });
     }
 
     void releasePad (int start, int i)
     {
         events.insert ({ start, [=] {
-            pads[(size_t) i]->setState (false);
-            pads[(size_t) i]->setRepeat (false);
+            pads[(size_t) i].setRepeat (false);
 
             for (int bank = 0; bank < 4; ++bank)
                 engine.sampleSynth.noteOff (1, 36 + 16 * bank + i, 0.0f, true);
@@ -95,14 +93,14 @@ struct Performance
             {
                 loop.copyFrom (c, start, loopBlock, c, 0, n);
                 mix.copyFrom (c, start, engineBlock, c, 0, n);
-                mix.addFrom (c, start, loopBlock, c, 0, n, rig.sampler.playerGain.load());
+                mix.addFrom (c, start, loopBlock, c, 0, n, rig.sampler.getOutputLevel().playerGain.load());
             }
         }
     }
 
     SoundRig rig { juce::File (VORNA_BUILT_SAMPLE_SET) };
     AudioEngine& engine = rig.engine;
-    std::array<std::unique_ptr<Pad>, 16>& pads = rig.pads;
+    std::array<PadValues, AudioEngine::numPads>& pads = rig.pads;
     std::multimap<int, std::function<void()>> events;
     juce::AudioBuffer<float> loop, mix;
 };
@@ -129,8 +127,8 @@ TEST (ProgramSound, LoopPadsAndRotaryPlayTogetherCleanly)
 {
     Performance p;
     p.touchPad (sampleAt (0.5), 5, 30.0f, 30.0f, 100.0f);
-    p.at (sampleAt (2.0), [&] { p.pads[5]->setX (100.0f); p.pads[5]->setPressure (125.0f); });
-    p.at (sampleAt (3.0), [&] { p.pads[5]->setY (100.0f); });
+    p.at (sampleAt (2.0), [&] { p.pads[5].setX (100.0f); p.pads[5].setPressure (125.0f); });
+    p.at (sampleAt (3.0), [&] { p.pads[5].setY (100.0f); });
     p.releasePad (sampleAt (4.5), 5);
     p.at (sampleAt (1.0), [&] { p.engine.sineSynth.noteOn (1, 75, 1.0f); p.engine.setPitch (0, 200.0); p.engine.setLFO (0, 60.0); });
     p.at (sampleAt (3.5), [&] { p.engine.setPitch (0, 240.0); });
