@@ -27,6 +27,8 @@ ButtonGrid::ButtonGrid (AudioEngine* engineToUse, const TimeSource& clockTime) :
         addAndMakeVisible (*pad);
     }
 
+    // The floor covers the whole grid.
+    setOpaque (true);
     setSize (400, 400);
 
     for (int i = 0; i < numPads; ++i)

@@ -11,8 +11,9 @@ const juce::Rectangle<float> body (5.0f, 5.0f, 90.0f, 90.0f);
 } // namespace
 
 //==============================================================================
-Pad::Pad() : juce::Component ("pad")
+Pad::Pad() : LayeredComponent ("pad")
 {
+    setOpaque (true); // both looks cover the whole pad
     setSize (100, 100);
 }
 
@@ -67,13 +68,18 @@ void Pad::setPressure (float p)
 }
 
 //==============================================================================
-void Pad::paint (juce::Graphics& g)
+LayeredComponent::Look Pad::getLook() const
+{
+    return state ? Look::touched : Look::idle;
+}
+
+void Pad::paintBase (juce::Graphics& g, Look look) const
 {
     const auto bodyFill = D::body (50.0f, 50.0f, 88.0f, 88.0f);
 
     g.fillAll (D::surface);
 
-    if (! state)
+    if (look == Look::idle)
     {
         g.setGradientFill (bodyFill);
         g.fillPath (D::roundedRectangle (body, 13.0f));
@@ -88,6 +94,10 @@ void Pad::paint (juce::Graphics& g)
     g.fillPath (touchedBody);
 
     D::strokeTouchOutline (g, touchedBody);
+}
+
+void Pad::paintLive (juce::Graphics& g) const
+{
     D::pressureCircle (g, 50.0f, 50.0f, getPressureDiameter());
 
     // Crosshair.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "sound/PadValues.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/LayeredComponent.h"
 
 //==============================================================================
 /**
@@ -14,10 +13,13 @@
     message thread. Values are kept in pixels; the getters turn them back into the
     controller's scale of 0 to 127.
 
+    Its base is the pad's body, idle or lit; the pressure circle, the crosshair and the
+    glowing dot are its live layers.
+
     Mind that getX() and getY() are the finger's position on the pad, 0 to 127: they
     hide Component's getters of the pad's position in its parent (use getBounds()).
 */
-class Pad : public juce::Component
+class Pad : public LayeredComponent
 {
 public:
     /** A pad without a clock: its repeat mode is only ever on or off (setRepeat). */
@@ -28,7 +30,9 @@ public:
 
     ~Pad() override;
 
-    void paint (juce::Graphics&) override;
+    Look getLook() const override;
+    void paintBase (juce::Graphics&, Look) const override;
+    void paintLive (juce::Graphics&) const override;
     void resized() override;
 
     //==============================================================================

@@ -1,5 +1,6 @@
 #include "surface/VornaGraph.h"
 
+#include "surface/ElementCache.h"
 #include "widgets/Drawing.h"
 
 #include <VornaAssets.h>
@@ -128,10 +129,14 @@ VornaGraph::VornaGraph (AudioEngine* engineToUse, const TimeSource& time)
 
     // The Instrument then gives the view the surface's size.
     setSize (SurfaceLayout::width, 600);
+
+    addElementCaches();
 }
 
 VornaGraph::~VornaGraph()
 {
+    removeElementCaches();
+
     for (auto& element : elements)
         element = nullptr;
 
@@ -145,6 +150,14 @@ void VornaGraph::mouseDown (const juce::MouseEvent&)
 
 void VornaGraph::paint (juce::Graphics& g)
 {
+    if (cachingPictures)
+        pictures.drawSurface (g);
+    else
+        paintCase (g);
+}
+
+void VornaGraph::paintCase (juce::Graphics& g) const
+{
     // A grey band across the top, reaching past the top and side edges: the view's top
     // corners stay square and grey, only the body's bottom corners are rounded.
     g.setColour (Drawing::caseGrey);
@@ -154,7 +167,7 @@ void VornaGraph::paint (juce::Graphics& g)
     g.setColour (Drawing::surface);
     g.fillRoundedRectangle (body, 20.5f);
     g.setColour (juce::Colour (0xFF404040));
-    g.drawRoundedRectangle (body, 20.5f, 2.0f);
+    Drawing::stroke (g, Drawing::roundedRectangle (body, 20.5f), juce::PathStrokeType (2.0f)); // as drawRoundedRectangle
 
     const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
 
@@ -170,6 +183,75 @@ void VornaGraph::resized()
 
     for (size_t row = 0; row < layout.size(); ++row)
         elements[row]->setBounds (layout[row].bounds);
+
+    pictures.layOut (itemsToDraw());
+}
+
+//==============================================================================
+void VornaGraph::setCachingPictures (bool shouldCache)
+{
+    if (shouldCache == cachingPictures)
+        return;
+
+    cachingPictures = shouldCache;
+
+    if (cachingPictures)
+        addElementCaches();
+    else
+        removeElementCaches();
+
+    pictures.forget();
+    repaint();
+}
+
+std::vector<SurfacePictures::Item> VornaGraph::itemsToDraw() const
+{
+    std::vector<SurfacePictures::Item> items;
+
+    // An element without looks (the pad grid) paints its floor, then its children over it.
+    std::function<void (juce::Component&)> add = [&] (juce::Component& c)
+    {
+        items.push_back ({ &c, getLocalArea (&c, c.getLocalBounds()) });
+
+        if (dynamic_cast<LayeredComponent*> (&c) == nullptr)
+            for (auto* child : c.getChildren())
+                add (*child);
+    };
+
+    for (const auto& element : elements)
+        add (*element);
+
+    return items;
+}
+
+void VornaGraph::addElementCaches()
+{
+    for (const auto& item : itemsToDraw())
+    {
+        if (auto* element = dynamic_cast<LayeredComponent*> (item.component))
+        {
+            element->setCachedComponentImage (new ElementCache (pictures, *element));
+
+            // Drawn from the pictures, an element over no sibling covers its bounds: JUCE then
+            // leaves out what lies under it.
+            if (! element->isOpaque() && ! pictures.liesOverSiblings (*element))
+            {
+                element->setOpaque (true);
+                opaqueThroughPictures.push_back (element);
+            }
+        }
+    }
+}
+
+void VornaGraph::removeElementCaches()
+{
+    for (auto* element : opaqueThroughPictures)
+        element->setOpaque (false);
+
+    opaqueThroughPictures.clear();
+
+    for (const auto& item : itemsToDraw())
+        item.component->setCachedComponentImage (nullptr);
 }
 
 void VornaGraph::actionListenerCallback (const juce::String& message)

@@ -4,6 +4,7 @@
 #include "surface/EventDispatch.h"
 #include "surface/SurfaceElements.h"
 #include "surface/SurfaceLayout.h"
+#include "surface/SurfacePictures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,6 +23,12 @@ class Sampler;
 
     The elements are reached by kind and index, as the layout names them:
     element<SurfaceLayout::Kind::horizontalSlider> (2) is horizontal slider Two.
+
+    Painting: the case and logos, and each element's base in each look, are drawn once
+    into pictures that are drawn again only when the size or the display scale changes
+    (SurfacePictures). A change to an element repaints the element's own bounds: its
+    picture is copied and its live layers drawn over it. Every pixel is the one that
+    drawing everything afresh gives.
 */
 class VornaGraph : public juce::Component,
                    public juce::ActionListener
@@ -44,6 +51,17 @@ public:
     Pad* getPad (int index) const;
 
     void setLongSliderSampler (Sampler* sampler);
+
+    /** Draws the case and the logos afresh, as the cached picture of them holds them. */
+    void paintCase (juce::Graphics&) const;
+
+    /** Whether the surface draws from its pictures (the default) or everything afresh on
+        every paint, as a reference for tests and benchmarks; both give the same pixels.
+        While it draws from its pictures, its elements that lie over no other cover their
+        bounds and say so (isOpaque): a snapshot of such an element alone shows black where
+        it draws nothing. */
+    void setCachingPictures (bool shouldCache);
+    bool isCachingPictures() const noexcept { return cachingPictures; }
 
     //==============================================================================
     /** The element of that kind and index ("Zero" to "Three" of the messages; 0 for single
@@ -85,6 +103,14 @@ private:
     /** Makes `call` on its element; returns false when that element has no such setter. */
     bool perform (const EventDispatch::Call& call);
 
+    /** Everything the surface draws over its case, in paint order, at its bounds now. */
+    std::vector<SurfacePictures::Item> itemsToDraw() const;
+
+    /** Hands every element with looks an ElementCache, or takes them back (the elements
+        delete them). */
+    void addElementCaches();
+    void removeElementCaches();
+
     AudioEngine* engine = nullptr;
 
     /** The elements in layout order, which is also their creation and paint order. */
@@ -92,6 +118,12 @@ private:
 
     juce::Image vornaLogo;
     juce::Image orvandeLogo;
+
+    bool cachingPictures = true;
+    SurfacePictures pictures { *this, [this] (juce::Graphics& g) { paintCase (g); } };
+
+    /** The elements that are opaque only while drawn from the pictures. */
+    std::vector<juce::Component*> opaqueThroughPictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaGraph)
 };

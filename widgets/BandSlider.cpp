@@ -120,24 +120,34 @@ void BandSlider::setPressure (float v)
 }
 
 //==============================================================================
-void BandSlider::paint (juce::Graphics& g)
+LayeredComponent::Look BandSlider::getLook() const
+{
+    return state ? Look::touched : Look::idle;
+}
+
+void BandSlider::paintBase (juce::Graphics& g, Look look) const
 {
     const auto v = design.isVertical;
-
-    if (state || design.fillsWhenIdle)
-        g.fillAll (D::surface);
-
     const auto bodyPath = D::roundedRectangle (turned (v, body), bodyCorner);
 
-    if (! state)
+    if (look == Look::idle)
     {
+        if (design.fillsWhenIdle)
+            g.fillAll (D::surface);
+
         D::idleBody (g, bodyPath, design.idleBodyFrom, design.idleBodyTo);
         return;
     }
 
+    g.fillAll (D::surface);
     D::fillBody (g, bodyPath, touchedBodyFrom, touchedBodyTo);
-
     D::trackLine (g, turned (v, track));
+}
+
+void BandSlider::paintLive (juce::Graphics& g) const
+{
+    const auto v = design.isVertical;
+
     D::pressureBand (g, turned (v, Rectangle<float> (bandStart, middle - pressure / 2.0f, bandLength, pressure)), bandCorner,
                      turned (v, Point<float> (loc, 13.0f)), turned (v, Point<float> (loc, 100.0f)));
     D::knob (g, turned (v, Point<float> (loc + knobOffset, middle)), turned (v, Point<float> (loc, middle)));
@@ -145,7 +155,7 @@ void BandSlider::paint (juce::Graphics& g)
     for (const auto& mask : design.endMasks)
         D::endMasks (g, { mask });
 
-    D::strokeTouchOutline (g, bodyPath);
+    D::strokeTouchOutline (g, D::roundedRectangle (turned (v, body), bodyCorner));
     D::strokeInnerOutline (g, D::roundedRectangle (turned (v, inner), innerCorner));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/LayeredComponent.h"
 
 class AudioEngine;
 
@@ -15,16 +15,21 @@ class AudioEngine;
     the release of any slider turns the band off. While touched, the slider shows a
     knob at the location and a translucent band whose thickness follows the pressure.
 
+    Its base is the body, plain or lit with the track line; the pressure band, the knob
+    and what is drawn over them (end masks and outlines) are its live layers.
+
     The orientations differ only in a row of data (Design): which way the geometry
     runs, the largest band thickness, the body's gradients, when the background is
     filled, and the end masks.
 */
-class BandSlider : public juce::Component
+class BandSlider : public LayeredComponent
 {
 public:
     ~BandSlider() override;
 
-    void paint (juce::Graphics&) override;
+    Look getLook() const override;
+    void paintBase (juce::Graphics&, Look) const override;
+    void paintLive (juce::Graphics&) const override;
     void resized() override;
 
     /** A release turns the band off; a touch changes no filter. */

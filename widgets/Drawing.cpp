@@ -1,5 +1,7 @@
 #include "widgets/Drawing.h"
 
+#include "widgets/StrokeMemo.h"
+
 #include <utility>
 
 const juce::Colour Drawing::caseGrey (0xFF5B5B5B);
@@ -47,7 +49,13 @@ juce::ColourGradient Drawing::touchOutline (juce::Colour green)
 //==============================================================================
 void Drawing::stroke (juce::Graphics& g, const juce::Path& path, float width)
 {
-    g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    stroke (g, path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void Drawing::stroke (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
+{
+    // What g.strokePath does, with the outline made once.
+    g.fillPath (StrokeMemo::outline (path, type, g.getInternalContext().getPhysicalPixelScaleFactor()));
 }
 
 void Drawing::strokeIdleOutline (juce::Graphics& g, const juce::Path& path)

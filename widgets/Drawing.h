@@ -60,6 +60,10 @@ public:
     /** Strokes `path` with curved joints and rounded end caps. */
     static void stroke (juce::Graphics&, const juce::Path& path, float width);
 
+    /** Strokes `path` as `type`: the pixels of Graphics::strokePath, with the stroke's
+        outline made once for each path (StrokeMemo). */
+    static void stroke (juce::Graphics&, const juce::Path& path, const juce::PathStrokeType& type);
+
     /** The outline of an idle control, 3 pixels wide. */
     static void strokeIdleOutline (juce::Graphics&, const juce::Path& path);
 

@@ -9,7 +9,7 @@ const juce::Rectangle<float> body { 4.0f, 4.0f, 300.0f, 30.0f };
 constexpr float knobY = 19.0f;
 } // namespace
 
-LongSlider::LongSlider (AudioEngine* engineToUse) : juce::Component ("longSlider"), engine (engineToUse)
+LongSlider::LongSlider (AudioEngine* engineToUse) : LayeredComponent ("longSlider"), engine (engineToUse)
 {
     setSize (600, 400);
 }
@@ -52,19 +52,25 @@ void LongSlider::setWidth (float v)
 }
 
 //==============================================================================
-void LongSlider::paint (juce::Graphics& g)
+LayeredComponent::Look LongSlider::getLook() const
+{
+    return state ? Look::touched : Look::idle;
+}
+
+void LongSlider::paintBase (juce::Graphics& g, Look look) const
 {
     const auto bodyPath = Drawing::roundedRectangle (body, 12.0f);
 
     Drawing::fillBody (g, bodyPath, { 144.0f, 16.0f }, { 256.0f, 16.0f });
 
-    if (! state)
-    {
+    if (look == Look::idle)
         Drawing::strokeIdleOutline (g, bodyPath);
-        return;
-    }
+    else
+        Drawing::trackLine (g, { 7.0f, knobY, 300.0f, 1.0f });
+}
 
-    Drawing::trackLine (g, { 7.0f, knobY, 300.0f, 1.0f });
+void LongSlider::paintLive (juce::Graphics& g) const
+{
     Drawing::pressureBand (g, { loc - width / 2.0f - 10.0f, knobY - pressure / 2.0f, 20.0f + width, pressure }, 5.0f,
                            { loc, 13.0f }, { loc, 100.0f });
     Drawing::knob (g, { loc, knobY }, { loc, knobY });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/LayeredComponent.h"
 
 class AudioEngine;
 class Sampler;
@@ -11,14 +11,19 @@ class Sampler;
     and a band whose length follows the touch width and whose height follows the
     pressure. Its location is the drum loop's volume: every location, touched or not,
     sets the gain of the loop's player, and a release leaves it where it is.
+
+    Its base is the body, plain or with the track line; the band, the knob and what is
+    drawn over them are its live layers.
 */
-class LongSlider : public juce::Component
+class LongSlider : public LayeredComponent
 {
 public:
     explicit LongSlider (AudioEngine* engine);
     ~LongSlider() override;
 
-    void paint (juce::Graphics&) override;
+    Look getLook() const override;
+    void paintBase (juce::Graphics&, Look) const override;
+    void paintLive (juce::Graphics&) const override;
     void resized() override;
 
     /** The loop sampler whose player gain the location sets; set before the first message.

@@ -9,7 +9,12 @@ ModeButton::ModeButton (AudioEngine* engineToUse) : engine (engineToUse)
 
 ModeButton::~ModeButton() = default;
 
-void ModeButton::paint (juce::Graphics& g)
+LayeredComponent::Look ModeButton::getLook() const
+{
+    return Look::idle;
+}
+
+void ModeButton::paintBase (juce::Graphics& g, Look) const
 {
     const auto body = Drawing::circle (juce::Rectangle<float> (5.0f, 5.0f, 25.0f, 25.0f));
 

@@ -1,19 +1,21 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/LayeredComponent.h"
 
 class AudioEngine;
 
 //==============================================================================
 /** The controller's mode button: drawn like the touch buttons, but static. No control
     event message reaches it and it always shows the same picture. */
-class ModeButton : public juce::Component
+class ModeButton : public LayeredComponent
 {
 public:
     explicit ModeButton (AudioEngine* engine);
     ~ModeButton() override;
 
-    void paint (juce::Graphics&) override;
+    /** Always idle: its picture is all base. */
+    Look getLook() const override;
+    void paintBase (juce::Graphics&, Look) const override;
     void resized() override;
 
 private:

@@ -79,22 +79,25 @@ void Rotary::setLocation (float v)
 }
 
 //==============================================================================
-void Rotary::paint (juce::Graphics& g)
+LayeredComponent::Look Rotary::getLook() const
 {
-    const auto bodyPath = Drawing::circle (body);
+    return state ? Look::touched : Look::idle;
+}
 
-    if (! state)
+void Rotary::paintBase (juce::Graphics& g, Look look) const
+{
+    if (look == Look::idle)
         g.fillAll (Drawing::surface);
 
-    Drawing::idleBody (g, bodyPath, { 55.0f, 55.0f }, { 88.0f, 88.0f });
+    Drawing::idleBody (g, Drawing::circle (body), { 55.0f, 55.0f }, { 88.0f, 88.0f });
+}
 
-    if (! state)
-        return;
-
+void Rotary::paintLive (juce::Graphics& g) const
+{
     const auto direction = juce::Point<float> (std::cos (angle), std::sin (angle));
 
     Drawing::pointer (g, centre, centre + direction * pointerLength);
-    Drawing::strokeTouchOutline (g, bodyPath, 4.0f, Drawing::opaqueTouchGreen);
+    Drawing::strokeTouchOutline (g, Drawing::circle (body), 4.0f, Drawing::opaqueTouchGreen);
     Drawing::strokeInnerOutline (g, Drawing::circle (body.reduced (1.0f)));
     Drawing::pressureCircle (g, centre.x, centre.y, pressure, centre);
     Drawing::hub (g, centre, centre);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/LayeredComponent.h"
 
 class AudioEngine;
 
@@ -14,15 +14,20 @@ class AudioEngine;
 
     Pitch and LFO change only a sounding tone: values sent while the rotary is idle
     are kept for the picture but reach no sound.
+
+    Its base is the body; the pointer, the glowing outlines, the pressure circle, the hub
+    and the marker are its live layers.
 */
-class Rotary : public juce::Component
+class Rotary : public LayeredComponent
 {
 public:
     /** `index` 0 or 1: the rotary of "Rotary Zero" or "Rotary One". */
     Rotary (AudioEngine* engine, int index);
     ~Rotary() override;
 
-    void paint (juce::Graphics&) override;
+    Look getLook() const override;
+    void paintBase (juce::Graphics&, Look) const override;
+    void paintLive (juce::Graphics&) const override;
     void resized() override;
 
     /** Touched: starts the rotary's note at velocity 1. Released: ends it with a tail-off. */

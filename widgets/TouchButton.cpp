@@ -46,7 +46,7 @@ const TouchButton::Style stop    { "",         {},                              
 
 //==============================================================================
 TouchButton::TouchButton (AudioEngine* engineToUse, const Style& styleToUse)
-    : juce::Component (styleToUse.componentName), engine (engineToUse), style (styleToUse)
+    : LayeredComponent (styleToUse.componentName), engine (engineToUse), style (styleToUse)
 {
     setSize (600, 400);
 }
@@ -76,9 +76,14 @@ void TouchButton::setPressure (float v)
     repaint();
 }
 
-void TouchButton::paint (juce::Graphics& g)
+LayeredComponent::Look TouchButton::getLook() const
 {
-    if (! state)
+    return state ? Look::touched : Look::idle;
+}
+
+void TouchButton::paintBase (juce::Graphics& g, Look look) const
+{
+    if (look == Look::idle)
     {
         if (style.coversWhenIdle)
             g.fillAll (Drawing::surface);
@@ -89,6 +94,10 @@ void TouchButton::paint (juce::Graphics& g)
 
     Drawing::fillBody (g, path, touchedBodyFrom, touchedBodyTo);
     Drawing::strokeTouchOutline (g, path, style.touchOutlineWidth);
+}
+
+void TouchButton::paintLive (juce::Graphics& g) const
+{
     Drawing::pressureCircle (g, style.pressureCentre.x, style.pressureCentre.y, pressure);
     Drawing::strokeInnerOutline (g, path);
 }

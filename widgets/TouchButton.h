@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/LayeredComponent.h"
 
 class AudioEngine;
 
@@ -14,8 +14,11 @@ class AudioEngine;
     gradient, pressure centre, touch outline width, whether the idle picture covers
     what lies beneath): see TouchButton.cpp. Their places and sizes on the surface are
     the surface's layout.
+
+    Its base is the body, plain or lit; the pressure circle and the inner outline over it
+    are its live layers.
 */
-class TouchButton : public juce::Component
+class TouchButton : public LayeredComponent
 {
 public:
     /** The row of data that makes one member of the family. */
@@ -24,7 +27,9 @@ public:
     TouchButton (AudioEngine* engine, const Style& style);
     ~TouchButton() override;
 
-    void paint (juce::Graphics&) override;
+    Look getLook() const override;
+    void paintBase (juce::Graphics&, Look) const override;
+    void paintLive (juce::Graphics&) const override;
 
     /** Rebuilds the button's shape (which does not follow its size). */
     void resized() override;

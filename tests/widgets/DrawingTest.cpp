@@ -216,3 +216,38 @@ TEST (Drawing, RotaryPointerHubAndMarker)
     EXPECT_GT (at (marker, 25, 70).getAlpha(), 0x80);
     EXPECT_EQ (at (marker, 23, 70).getAlpha(), 0);
 }
+
+TEST (Drawing, StrokesGiveThePixelsOfStrokePathFromTheirFirstDrawOn)
+{
+    // The outline is made once per path, stroke and scale; drawn from it again, or at another
+    // scale, a stroke is what Graphics::strokePath draws.
+    const std::pair<juce::Path, juce::PathStrokeType> strokes[] = {
+        { square, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded) },
+        { D::circle ({ 50.0f, 50.0f }, 37.3f), juce::PathStrokeType (37.3f / 7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded) },
+        { D::polygon ({ { 30, 5 }, { 54, 30 }, { 5, 30 } }), juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded) },
+        { square, juce::PathStrokeType (2.0f) },
+    };
+
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        for (const auto& [path, type] : strokes)
+        {
+            const auto inScale = [scale, path = path, type = type] (auto&& strokeIt)
+            {
+                return draw ([&] (juce::Graphics& g)
+                {
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.setColour (Colour (0xC0406080));
+                    strokeIt (g, path, type);
+                });
+            };
+
+            const auto expected = inScale ([] (juce::Graphics& g, const juce::Path& p, const juce::PathStrokeType& t) { g.strokePath (p, t); });
+
+            for (int time = 0; time < 2; ++time)
+                EXPECT_EQ (ComponentSnapshot::differentPixels (inScale ([] (juce::Graphics& g, const juce::Path& p, const juce::PathStrokeType& t) { D::stroke (g, p, t); }),
+                                                               expected), 0)
+                    << "width " << type.getStrokeThickness() << " at scale " << scale << ", drawn " << time + 1 << " times";
+        }
+    }
+}

@@ -6,6 +6,8 @@
 //                            vorna-render encodes them), as for a video at 25 frames a second
 // Counters:
 //   times_real_time          seconds of performance rendered per second of wall time
+//   times_real_time_cpu      seconds of performance rendered per second of the rendering
+//                            thread's CPU time (steadier than wall time on a busy machine)
 //   pictures                 pictures taken per render
 //
 //   VornaDemoRenderBenchmark [--benchmark_filter=...]
@@ -14,6 +16,8 @@
 #include "offline/PerformanceFile.h"
 #include "tools/render/FloatWavWriter.h"
 #include "tools/render/PictureEncoder.h"
+
+#include "BenchmarkSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,8 +57,11 @@ void renderDemo (benchmark::State& state, bool withPictures)
         for (RenderTime::Time t = 0; t <= demo().length; t += 40 * RenderTime::perMillisecond)
             pictureTimes.push_back (t);
 
+    double cpuSeconds = 0.0;
+
     for (auto _ : state)
     {
+        const auto cpuStart = benchmarks::threadCpuSeconds();
         OfflineRenderer renderer (sampleSet, demo());
         juce::MemoryOutputStream wavBytes;
         FloatWavWriter wav (wavBytes, BeatGrid::sampleRate, OfflineRenderer::numChannels);
@@ -70,10 +77,12 @@ void renderDemo (benchmark::State& state, bool withPictures)
         renderer.run (pictureTimes, sinks);
         wav.finish();
         benchmark::DoNotOptimize (wavBytes.getData());
+        cpuSeconds += benchmarks::threadCpuSeconds() - cpuStart;
     }
 
-    state.counters["times_real_time"] = benchmark::Counter (RenderTime::toSeconds (demo().length) * (double) state.iterations(),
-                                                            benchmark::Counter::kIsRate);
+    const auto performed = RenderTime::toSeconds (demo().length) * (double) state.iterations();
+    state.counters["times_real_time"] = benchmark::Counter (performed, benchmark::Counter::kIsRate);
+    state.counters["times_real_time_cpu"] = performed / cpuSeconds;
     state.counters["pictures"] = (double) pictureTimes.size();
 }
 

@@ -33,7 +33,20 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-/** The rows of `image` as RGB bytes, top to bottom. */
+/** The colour of the pixel at `pixel` (x, y) of `data`, as getPixelColour gives it. */
+juce::Colour colourAt (const juce::Image::BitmapData& data, const juce::uint8* pixel, int x, int y)
+{
+    switch (data.pixelFormat)
+    {
+        case juce::Image::RGB:  return juce::Colour (*reinterpret_cast<const juce::PixelRGB*> (pixel));
+        case juce::Image::ARGB: return juce::Colour (reinterpret_cast<const juce::PixelARGB*> (pixel)->getUnpremultiplied());
+        case juce::Image::SingleChannel:
+        case juce::Image::UnknownFormat:
+        default:                return data.getPixelColour (x, y);
+    }
+}
+
+/** The rows of `image` as RGB bytes, top to bottom, read straight from its pixel data. */
 std::vector<png_byte> rgbRows (const juce::Image& image)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
@@ -42,9 +55,11 @@ std::vector<png_byte> rgbRows (const juce::Image& image)
 
     for (int y = 0; y < data.height; ++y)
     {
-        for (int x = 0; x < data.width; ++x)
+        const auto* pixel = data.getLinePointer (y);
+
+        for (int x = 0; x < data.width; ++x, pixel += data.pixelStride)
         {
-            const auto colour = data.getPixelColour (x, y);
+            const auto colour = colourAt (data, pixel, x, y);
             *out++ = colour.getRed();
             *out++ = colour.getGreen();
             *out++ = colour.getBlue();

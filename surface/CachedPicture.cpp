@@ -1,0 +1,57 @@
+#include "surface/CachedPicture.h"
+
+#include <cmath>
+
+bool CachedPicture::isMadeFor (juce::Point<int> size, float scale) const noexcept
+{
+    return image.isValid() && size == madeSize && scale == madeScale;
+}
+
+std::unique_ptr<juce::Graphics> CachedPicture::startMaking (juce::Point<int> size, float scale)
+{
+    // Whole device pixels that cover the size at this scale.
+    const auto pixels = [scale] (int units) { return juce::jmax (1, (int) std::ceil ((float) units * scale)); };
+
+    image = juce::Image (juce::Image::RGB, pixels (size.x), pixels (size.y), true);
+    madeSize = size;
+    madeScale = scale;
+
+    auto g = std::make_unique<juce::Graphics> (image);
+    g->addTransform (juce::AffineTransform::scale (scale));
+    return g;
+}
+
+void CachedPicture::drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce::Point<int> origin) const
+{
+    jassert (image.isValid());
+
+    // The device pixels that hold the part, and where they begin in the picture's units.
+    const auto pixels = (area.toFloat() * madeScale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+
+    if (pixels.isEmpty())
+        return;
+
+    const auto part = image.getClippedImage (pixels);
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+
+    if (madeScale == 1.0f)
+        g.drawImageAt (part, origin.x + pixels.getX(), origin.y + pixels.getY());
+    else
+        g.drawImageTransformed (part, juce::AffineTransform::translation (pixels.getPosition().toFloat())
+                                          .scaled (1.0f / madeScale)
+                                          .translated (origin.toFloat()));
+}
+
+void CachedPicture::forget()
+{
+    image = {};
+    madeSize = {};
+    madeScale = 0.0f;
+}
+
+float CachedPicture::scaleOf (juce::Graphics& g)
+{
+    return g.getInternalContext().getPhysicalPixelScaleFactor();
+}
