@@ -17,8 +17,9 @@ Pad::Pad() : LayeredComponent ("pad")
     setSize (100, 100);
 }
 
-Pad::Pad (const TimeSource& time) : juce::Component ("pad"), values (time)
+Pad::Pad (const TimeSource& time) : LayeredComponent ("pad"), values (time)
 {
+    setOpaque (true); // both looks cover the whole pad
     setSize (100, 100);
 }
 

@@ -1,8 +1,9 @@
 // The surface drawn from its pictures against the same surface drawn afresh: every pixel the
 // same, in every look and wherever elements overlap, painted whole or a changed element at a
-// time as the window repaints, at the display scales issue 20 will bring; and the pictures
+// time as the window repaints, at the display scales of a window made larger; and the pictures
 // made once, not on every paint.
 
+#include "clock/ManualTime.h"
 #include "helpers/ComponentSnapshot.h"
 #include "surface/ElementCache.h"
 #include "surface/Pad.h"
@@ -38,8 +39,9 @@ struct Twins
                 graph->actionListenerCallback (m);
     }
 
-    VornaGraph cached { nullptr };
-    VornaGraph fresh { nullptr };
+    ManualTime time;
+    VornaGraph cached { nullptr, time };
+    VornaGraph fresh { nullptr, time };
 };
 
 /** The surface at `scale` over `background`, as a window paints it whole. */

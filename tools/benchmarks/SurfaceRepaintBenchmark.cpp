@@ -169,7 +169,8 @@ float sweep (long long step, int offset)
 void StreamFrame (benchmark::State& state)
 {
     using K = SurfaceLayout::Kind;
-    VornaGraph graph (nullptr);
+    ManualTime time;
+    VornaGraph graph (nullptr, time);
     graph.setSize (SurfaceLayout::width, SurfaceLayout::height);
     juce::Image image (juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true);
     auto& grid = graph.element<K::padGrid>();
@@ -226,11 +227,12 @@ void StreamFrame (benchmark::State& state)
 void SurfaceFirstPaint (benchmark::State& state)
 {
     juce::Image image (juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true);
+    ManualTime time;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto graph = std::make_unique<VornaGraph> (nullptr);
+        auto graph = std::make_unique<VornaGraph> (nullptr, time);
         graph->setSize (SurfaceLayout::width, SurfaceLayout::height);
         touchEverything (*graph);
         state.ResumeTiming();
