@@ -109,6 +109,8 @@ void AudioEngine::loadSampleSet (const juce::File& folder)
 
         sampleSynth.addSound (makeSound (*cheer, cheerNote));
     }
+
+    sampleProblems = set.getProblemCount();
 }
 
 //==============================================================================

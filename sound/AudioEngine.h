@@ -133,6 +133,10 @@ public:
         Not while the audio thread renders. */
     void skipSamplesTo (juce::int64 count) noexcept { sampleCount.store (count, std::memory_order_relaxed); }
 
+    /** How many sample files or folders were missing or damaged when the set was loaded
+        (each reported on standard error as it was met). */
+    int getSampleProblems() const noexcept { return sampleProblems; }
+
 private:
     void loadSampleSet (const juce::File& folder);
     bool isMuted() const noexcept;
@@ -143,6 +147,7 @@ private:
 
     std::array<const PadValues*, numPads> pads {};
     SourceLevel outputLevel;
+    int sampleProblems = 0;
 
     BandFilterSource* samplerFilter = nullptr;
     const MuteFlag* muteFlag = nullptr;

@@ -63,42 +63,42 @@ juce::Array<juce::File> wavFilesIn (const juce::File& folder, std::ostream& warn
     return files;
 }
 
-/** True when `folder` is a folder that can be listed; otherwise says why not, in one line. */
-bool canWalk (const juce::File& folder, std::ostream& warnings)
-{
-    if (! folder.isDirectory())
-    {
-        warn (warnings, "VornaDemo: missing sample folder " + quoted (folder));
-        return false;
-    }
-
-    const auto notListable = whyNotListable (folder);
-
-    if (notListable.isNotEmpty())
-    {
-        warn (warnings, "VornaDemo: cannot list sample folder " + quoted (folder) + ": " + notListable);
-        return false;
-    }
-
-    return true;
-}
 } // namespace
 
 //==============================================================================
+juce::Array<juce::File> SampleSet::placesBeside (const juce::File& program)
+{
+    const auto programFolder = program.getParentDirectory();
+    return { programFolder.getChildFile ("audio"), programFolder.getChildFile ("../share/vornademo/audio") };
+}
+
+juce::Array<juce::File> SampleSet::defaultPlaces()
+{
+    // JUCE's currentExecutableFile comes from argv[0], which names a file in the current
+    // folder when the program was started by name through PATH; hostApplicationPath reads
+    // /proc/self/exe, the real file with every link resolved.
+    return placesBeside (juce::File::getSpecialLocation (juce::File::hostApplicationPath));
+}
+
 juce::File SampleSet::findDefaultFolder()
 {
-    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    const auto beside = programFolder.getChildFile ("audio");
+    const auto places = defaultPlaces();
 
-    if (beside.isDirectory())
-        return beside;
+    for (const auto& place : places)
+        if (place.isDirectory())
+            return place;
 
-    const auto installed = programFolder.getChildFile ("../share/vornademo/audio");
+    return places.getFirst();
+}
 
-    if (installed.isDirectory())
-        return installed;
+juce::String SampleSet::describeNotFound (const juce::Array<juce::File>& places)
+{
+    juce::StringArray quotedPlaces;
 
-    return beside;
+    for (const auto& place : places)
+        quotedPlaces.add (quoted (place));
+
+    return "no sample set found; looked in " + quotedPlaces.joinIntoString (" and ");
 }
 
 SampleSet::SampleSet (const juce::File& f, std::ostream& w) : folder (f), warnings (w) {}
@@ -112,18 +112,18 @@ std::vector<SampleSet::Reader> SampleSet::openBank (int bank) const
 
     const auto bankFolder = folder.getChildFile ("pads").getChildFile (juce::String (bank));
 
-    if (! canWalk (bankFolder, warnings))
+    if (! canWalk (bankFolder))
         return slots;
 
     for (const auto& file : wavFilesIn (bankFolder, warnings))
-        slots.push_back (WavHeaderGuard::open (file, warnings));
+        slots.push_back (openSample (file));
 
     return slots;
 }
 
 SampleSet::Reader SampleSet::openCheer() const
 {
-    return WavHeaderGuard::open (folder.getChildFile ("buttons").getChildFile ("cheer.wav"), warnings);
+    return openSample (folder.getChildFile ("buttons").getChildFile ("cheer.wav"));
 }
 
 std::vector<SampleSet::Reader> SampleSet::openLoop() const
@@ -131,15 +131,49 @@ std::vector<SampleSet::Reader> SampleSet::openLoop() const
     std::vector<Reader> slots;
     const auto loopFolder = folder.getChildFile ("longSlider");
 
-    if (! canWalk (loopFolder, warnings))
+    if (! canWalk (loopFolder))
         return slots;
 
     for (const auto& file : wavFilesIn (loopFolder, warnings))
         if (file.getFileName().contains ("Funky Drummer"))
-            slots.push_back (WavHeaderGuard::open (file, warnings));
+            slots.push_back (openSample (file));
 
     if (slots.empty())
+    {
         warn (warnings, "VornaDemo: no loop sample (a .wav file whose name contains \"Funky Drummer\") in " + quoted (loopFolder));
+        ++problems;
+    }
 
     return slots;
+}
+
+SampleSet::Reader SampleSet::openSample (const juce::File& file) const
+{
+    auto reader = WavHeaderGuard::open (file, warnings);
+
+    if (reader == nullptr)
+        ++problems;
+
+    return reader;
+}
+
+bool SampleSet::canWalk (const juce::File& walked) const
+{
+    if (! walked.isDirectory())
+    {
+        warn (warnings, "VornaDemo: missing sample folder " + quoted (walked));
+        ++problems;
+        return false;
+    }
+
+    const auto notListable = whyNotListable (walked);
+
+    if (notListable.isNotEmpty())
+    {
+        warn (warnings, "VornaDemo: cannot list sample folder " + quoted (walked) + ": " + notListable);
+        ++problems;
+        return false;
+    }
+
+    return true;
 }

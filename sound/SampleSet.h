@@ -30,9 +30,21 @@ public:
 
     static constexpr int numBanks = 4;
 
-    /** The set beside the program: audio/ next to the executable, else
-        ../share/vornademo/audio relative to it. A non-existent File when neither is there. */
+    /** The places where the set beside `program` may be, in the order they are looked in:
+        audio/ next to it, then ../share/vornademo/audio relative to it (the installed layout). */
+    static juce::Array<juce::File> placesBeside (const juce::File& program);
+
+    /** The places beside the program's real executable: the file that /proc/self/exe names,
+        so that a copy started by name through PATH, or through a symbolic link, finds its set
+        wherever it was started from. */
+    static juce::Array<juce::File> defaultPlaces();
+
+    /** The first of defaultPlaces() that is a folder; when none is, the first place, which
+        does not exist. */
     static juce::File findDefaultFolder();
+
+    /** One line saying that no set was found and naming every place that was looked in. */
+    static juce::String describeNotFound (const juce::Array<juce::File>& places);
 
     explicit SampleSet (const juce::File& folder, std::ostream& warnings = std::cerr);
 
@@ -47,7 +59,14 @@ public:
     /** The readers of the loop sample(s), in order. */
     std::vector<Reader> openLoop() const;
 
+    /** How many files or folders were missing or damaged in what was opened so far. */
+    int getProblemCount() const noexcept { return problems; }
+
 private:
+    Reader openSample (const juce::File& file) const;
+    bool canWalk (const juce::File& folder) const;
+
     juce::File folder;
     std::ostream& warnings;
+    mutable int problems = 0;
 };

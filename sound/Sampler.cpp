@@ -44,6 +44,8 @@ void Sampler::loadLoop (const juce::File& folder)
         synth.addVoice (new SampleVoice());
         synth.addSound (AudioEngine::makeSound (*reader, loopNote));
     }
+
+    sampleProblems = set.getProblemCount();
 }
 
 //==============================================================================

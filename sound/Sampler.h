@@ -62,6 +62,10 @@ public:
         Not while the audio thread renders. */
     void skipSamplesTo (juce::int64 count) noexcept { sampleCount.store (count, std::memory_order_relaxed); }
 
+    /** How many sample files or folders were missing or damaged when the set was loaded
+        (each reported on standard error as it was met). */
+    int getSampleProblems() const noexcept { return sampleProblems; }
+
 private:
     void loadLoop (const juce::File& folder);
     bool isMuted() const noexcept;
@@ -70,6 +74,7 @@ private:
     juce::AudioSourcePlayer* player = nullptr;
     const MuteFlag* muteFlag = nullptr;
     SourceLevel outputLevel;
+    int sampleProblems = 0;
 
     std::atomic<juce::int64> sampleCount { 0 };
     bool once = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
@@ -366,6 +367,21 @@ TEST (SampleSetLoader, MissingPiecesGiveOneLineEachAndNoSlots)
         "VornaDemo: missing sample \"" + folder + "/buttons/cheer.wav\"",
         "VornaDemo: missing sample folder \"" + folder + "/longSlider\"",
     }));
+    EXPECT_EQ (samples.getProblemCount(), 3);
+}
+
+TEST (SampleSetLoader, TheSetIsLookedForBesideTheRealExecutable)
+{
+    // Beside the program, then in the installed layout.
+    EXPECT_EQ (SampleSet::placesBeside (juce::File ("/opt/vorna/bin/VornaDemo")),
+               juce::Array<juce::File> ({ juce::File ("/opt/vorna/bin/audio"), juce::File ("/opt/vorna/share/vornademo/audio") }));
+
+    // From /proc/self/exe, whatever the current folder and argv[0] say.
+    const auto real = juce::File (juce::String (std::filesystem::read_symlink ("/proc/self/exe").string()));
+    EXPECT_EQ (SampleSet::defaultPlaces(), SampleSet::placesBeside (real));
+
+    const auto message = SampleSet::describeNotFound (SampleSet::placesBeside (juce::File ("/opt/vorna/bin/VornaDemo")));
+    EXPECT_EQ (message, "no sample set found; looked in \"/opt/vorna/bin/audio\" and \"/opt/vorna/share/vornademo/audio\"");
 }
 
 TEST (SampleSetLoader, LoopTakesOnlyFilesNamedFunkyDrummer)

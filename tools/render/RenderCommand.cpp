@@ -107,7 +107,8 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
     const auto samples = options.samples != juce::File() ? options.samples : SampleSet::findDefaultFolder();
 
     if (! isSampleSet (samples))
-        return error ("no sample set in " + samples.getFullPathName()
+        return error ((options.samples != juce::File() ? "no sample set in " + samples.getFullPathName()
+                                                       : SampleSet::describeNotFound (SampleSet::defaultPlaces()))
                       + " (the build leaves one beside the program; give another with --samples DIR)");
 
     // The outputs, staged.
