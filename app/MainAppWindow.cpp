@@ -1,12 +1,22 @@
 #include "app/MainAppWindow.h"
 
+#include "app/AudioSettings.h"
 #include "app/Instrument.h"
 #include "app/MenuBarObject.h"
+#include "app/ProblemNotice.h"
+#include "app/SurfaceFrame.h"
+#include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
+#include "sound/SampleSet.h"
+#include "sound/Sampler.h"
 #include "surface/VornaGraph.h"
 #include "widgets/Drawing.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+
 #include <VornaAssets.h>
+
+#include <iostream>
 
 MainAppWindow::MainAppWindow()
     : juce::DocumentWindow (juce::JUCEApplication::getInstance()->getApplicationName(),
@@ -14,13 +24,34 @@ MainAppWindow::MainAppWindow()
                             juce::DocumentWindow::allButtons,
                             true)
 {
-    instrument = std::make_unique<Instrument>();
+    const auto sampleSet = SampleSet::findDefaultFolder();
+    const auto setFound = sampleSet.isDirectory();
+
+    if (! setFound)
+        std::cerr << "VornaDemo: " << SampleSet::describeNotFound (SampleSet::defaultPlaces()).toStdString() << std::endl;
+
+    instrument = std::make_unique<Instrument> (sampleSet);
+    auto& surface = instrument->getSurface();
+
+    // Over everything on the surface, the mouse mask included, so that its buttons take clicks.
+    notice = std::make_unique<ProblemNotice>();
+    notice->onAudioSettings = [this] { showAudioSettings(); };
+    surface.addChildComponent (*notice);
+    notice->setAlwaysOnTop (true);
+
+    const auto sampleProblems = instrument->getEngine().getSampleProblems() + instrument->getSampler().getSampleProblems();
+    notice->setProblem (ProblemNotice::Problem::samples, ProblemNotice::describeSampleProblems (sampleProblems, setFound));
 
     // The Audio menu lies inside the window, under the native title bar.
+    instrument->getMenu().onAudioSettings = [this] { showAudioSettings(); };
     setMenuBar (&instrument->getMenu(), menuBarHeight);
-    setContentNonOwned (&instrument->getSurface(), true);
+
+    frame = std::make_unique<SurfaceFrame> (surface);
+    setContentNonOwned (frame.get(), true);
 
     setUsingNativeTitleBar (true);
+    setResizable (true, false);
+    setResizeLimits (minimumWidth, minimumHeight, 32768, 32768);
     centreWithSize (windowWidth, windowHeight);
     setVisible (true);
 
@@ -29,20 +60,32 @@ MainAppWindow::MainAppWindow()
 
     instrument->linkDevice();
 
-    // Without a sound card this opens no device; the program then runs silently.
+    // Output only, on the setup the user chose last; without a sound card no device opens
+    // and the program runs silently, saying so.
     deviceManager.addAudioCallback (&instrument->getOutput());
-    deviceManager.initialise (2, 2, nullptr, true, {}, nullptr);
+    audioSettings = std::make_unique<AudioSettings> (deviceManager, AudioSettings::defaultFile());
+    audioSettings->onChange = [this] { showDeviceProblem(); };
+    audioSettings->open();
+    showDeviceProblem();
 
     instrument->startPeriodicWork();
 }
 
 MainAppWindow::~MainAppWindow()
 {
+    // The dialog shows the device manager.
+    if (settingsDialog != nullptr)
+        delete settingsDialog.getComponent();
+
     // The device stops calling the sources before any of them goes.
+    audioSettings = nullptr;
     deviceManager.removeAudioCallback (&instrument->getOutput());
 
     clearContentComponent();
+    frame = nullptr;
     setMenuBar (nullptr, 0);
+    instrument->getMenu().onAudioSettings = nullptr;
+    notice = nullptr;
     instrument = nullptr;
 
     // The device manager goes with the members.
@@ -51,4 +94,61 @@ MainAppWindow::~MainAppWindow()
 void MainAppWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+bool MainAppWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0))
+    {
+        juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        return true;
+    }
+
+    // The menu opens with its first item highlighted; the arrow keys and Enter do the rest.
+    if (key == juce::KeyPress (juce::KeyPress::F10Key) || key == juce::KeyPress ('a', juce::ModifierKeys::altModifier, 0))
+    {
+        if (auto* bar = dynamic_cast<juce::MenuBarComponent*> (getMenuBarComponent()))
+        {
+            bar->showMenu (0);
+            return true;
+        }
+    }
+
+    return juce::DocumentWindow::keyPressed (key);
+}
+
+void MainAppWindow::showAudioSettings()
+{
+    if (settingsDialog != nullptr)
+    {
+        settingsDialog->toFront (true);
+        return;
+    }
+
+    // Outputs only, as stereo pairs; no MIDI (the controller is found by itself).
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent> (deviceManager, 0, 0,
+                                                                          AudioSettings::numOutputChannels,
+                                                                          AudioSettings::numOutputChannels,
+                                                                          false, false, true, false);
+    selector->setSize (500, 360);
+    auto* focus = selector.get();
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (selector.release());
+    options.dialogTitle = "Audio Settings";
+    options.dialogBackgroundColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+
+    settingsDialog = options.launchAsync();
+
+    // The first control takes the keyboard; Tab moves on, Escape closes.
+    focus->grabKeyboardFocus();
+}
+
+void MainAppWindow::showDeviceProblem()
+{
+    notice->setProblem (ProblemNotice::Problem::audioDevice, audioSettings->getProblem());
 }

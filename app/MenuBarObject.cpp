@@ -17,6 +17,8 @@ juce::PopupMenu MenuBarObject::getMenuForIndex (int, const juce::String&)
     juce::PopupMenu menu;
     menu.addItem (muteItemId, "Mute", true, isMuted);
     menu.addItem (unmuteItemId, "Unmute", true, ! isMuted);
+    menu.addSeparator();
+    menu.addItem (audioSettingsItemId, "Audio Settings...", onAudioSettings != nullptr, false);
     return menu;
 }
 
@@ -26,4 +28,6 @@ void MenuBarObject::menuItemSelected (int menuItemID, int)
         muted = true;
     else if (menuItemID == unmuteItemId)
         muted = false;
+    else if (menuItemID == audioSettingsItemId && onAudioSettings != nullptr)
+        onAudioSettings();
 }

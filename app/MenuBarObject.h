@@ -4,9 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 //==============================================================================
 /**
-    The program's only menu, "Audio", and the holder of the mute flag.
+    The program's only menu, "Audio", and the holder of the mute flag. Its last item,
+    "Audio Settings...", opens the audio device settings through `onAudioSettings`.
 
     Muting is a flag, not a gain: both audio sources read `muted` at the start of
     every block and render silence while it is set. The flag is written on the
@@ -18,7 +21,8 @@ public:
     enum ItemIds
     {
         muteItemId = 8192,
-        unmuteItemId = 8193
+        unmuteItemId = 8193,
+        audioSettingsItemId = 8194
     };
 
     MenuBarObject();
@@ -30,6 +34,9 @@ public:
 
     /** True while the sound is muted; false at construction. The audio sources read it. */
     MuteFlag muted { false };
+
+    /** Called when "Audio Settings..." is chosen; the item is disabled while this is empty. */
+    std::function<void()> onAudioSettings;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarObject)

@@ -16,8 +16,9 @@
 # layers fails to compile; JUCE's GUI headers are not on the paths of sound/ and device/ at all,
 # and JUCE's GUI code is linked only into the libraries that draw.
 #
-# JUCE's modules are compiled once for the whole build, in two libraries of their own
-# (vorna_juce_audio and vorna_juce_gui), with one set of definitions that every library
+# JUCE's modules are compiled once for the whole build, in three libraries of their own
+# (vorna_juce_audio, vorna_juce_gui and, for app/'s Audio Settings dialog only,
+# vorna_juce_settings), with one set of definitions that every library
 # compiles every JUCE header with (vorna_juce_config).
 
 #===================================================================================================
@@ -56,6 +57,8 @@ endfunction()
 set(VORNA_JUCE_AUDIO_MODULES juce_core juce_events juce_data_structures juce_audio_basics
                              juce_audio_formats juce_audio_devices)
 set(VORNA_JUCE_GUI_MODULES juce_graphics juce_gui_basics)
+# The audio device selector of the program's Audio Settings dialog, for app/ only.
+set(VORNA_JUCE_SETTINGS_MODULES juce_gui_extra juce_audio_processors juce_audio_utils)
 
 # JUCE's settings, the same for JUCE's own sources and for every file that includes a JUCE
 # header, so that no class or inline function differs between two libraries.
@@ -89,8 +92,16 @@ target_compile_definitions(vorna_juce_config INTERFACE
     $<$<CONFIG:Debug>:JUCE_DISABLE_JUCE_VERSION_PRINTING=1>
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_JACK=0
+    # JUCE opens libjack at run time (dlopen): the program runs without JACK installed and
+    # offers it beside ALSA where it is (PipeWire's JACK layer included).
+    JUCE_JACK=1
     JUCE_ALSA=1
+    # The settings dialog hosts no plug-ins.
+    JUCE_PLUGINHOST_VST=0
+    JUCE_PLUGINHOST_VST3=0
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_PLUGINHOST_LV2=0
+    JUCE_PLUGINHOST_ARA=0
     JUCE_APPLICATION_NAME_STRING="Vorna Demo Lab"
     JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
 
@@ -115,7 +126,7 @@ function(vorna_juce_library library)
 
         # The system libraries; the other modules it needs are in this library or below.
         get_target_property(links ${module} INTERFACE_LINK_LIBRARIES)
-        list(REMOVE_ITEM links ${VORNA_JUCE_AUDIO_MODULES} ${VORNA_JUCE_GUI_MODULES})
+        list(REMOVE_ITEM links ${VORNA_JUCE_AUDIO_MODULES} ${VORNA_JUCE_GUI_MODULES} ${VORNA_JUCE_SETTINGS_MODULES})
         target_link_libraries(${library} PRIVATE ${links})
     endforeach()
 
@@ -134,6 +145,11 @@ target_link_libraries(vorna_juce_gui
     PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     INTERFACE vorna_juce_audio
     PRIVATE $<LINK_ONLY:vorna_juce_audio>)
+
+vorna_juce_library(vorna_juce_settings ${VORNA_JUCE_SETTINGS_MODULES})
+target_link_libraries(vorna_juce_settings
+    INTERFACE vorna_juce_gui
+    PRIVATE $<LINK_ONLY:vorna_juce_gui>)
 
 #===================================================================================================
 # vorna_layer(<library> FOLDERS <folder>... USES <library below>...): the library of a layer made

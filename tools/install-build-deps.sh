@@ -20,4 +20,5 @@ apt-get install -y -q --no-install-recommends \
     clang libclang-rt-14-dev \
     xvfb xauth openbox wmctrl x11-utils xdotool imagemagick \
     sox valgrind \
+    libjack-jackd2-dev \
     hydrogen-drumkits

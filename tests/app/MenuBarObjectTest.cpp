@@ -31,7 +31,7 @@ void expectTicks (MenuBarObject& menu, bool muted)
     for (auto [index, name] : { std::pair<int, const char*> { 0, "Audio" }, { 3, "Other" } })
     {
         const auto items = itemsOf (menu.getMenuForIndex (index, name));
-        ASSERT_EQ (items.size(), 2u);
+        ASSERT_EQ (items.size(), 4u); // Mute, Unmute, a separator, Audio Settings...
         EXPECT_EQ (items[0].text, "Mute");
         EXPECT_EQ (items[0].id, 8192);
         EXPECT_TRUE (items[0].enabled);
@@ -40,6 +40,9 @@ void expectTicks (MenuBarObject& menu, bool muted)
         EXPECT_EQ (items[1].id, 8193);
         EXPECT_TRUE (items[1].enabled);
         EXPECT_EQ (items[1].ticked, ! muted);
+        EXPECT_EQ (items[3].text, "Audio Settings...");
+        EXPECT_EQ (items[3].id, 8194);
+        EXPECT_FALSE (items[3].ticked);
     }
 }
 } // namespace
@@ -84,4 +87,23 @@ TEST (MenuBarObject, SelectionsSetTheFlagAndTheTicks)
         EXPECT_EQ (menu.muted, c.mutedAfter);
         expectTicks (menu, c.mutedAfter);
     }
+}
+
+TEST (MenuBarObject, AudioSettingsItemCallsItsHandlerAndLeavesTheMute)
+{
+    MenuBarObject menu;
+    const auto settingsItem = [&menu] { return itemsOf (menu.getMenuForIndex (0, "Audio")).back(); };
+
+    // Nothing to open: the item is there but disabled, and choosing it does nothing.
+    EXPECT_FALSE (settingsItem().enabled);
+    menu.menuItemSelected (MenuBarObject::audioSettingsItemId, 0);
+
+    int opened = 0;
+    menu.onAudioSettings = [&opened] { ++opened; };
+    EXPECT_TRUE (settingsItem().enabled);
+
+    menu.menuItemSelected (MenuBarObject::muteItemId, 0);
+    menu.menuItemSelected (MenuBarObject::audioSettingsItemId, 0);
+    EXPECT_EQ (opened, 1);
+    EXPECT_TRUE (menu.muted);
 }

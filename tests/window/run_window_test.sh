@@ -4,13 +4,17 @@
 # Runs under its own Xvfb with openbox (a bare X server lacks the window manager atoms
 # JUCE needs), finds the one window titled "Vorna Demo Lab", checks its size and a
 # few pixels of the surface, clicks the surface (xdotool) to bring up the credits panel
-# over the plug-in prompt, drags it along and clicks it away, closes the window through
-# the window manager and expects the program to exit with 0. Also checks that without a
-# display the program refuses to start with one line on standard error.
+# over the plug-in prompt, drags it along and clicks it away, opens the Audio Settings
+# from the keyboard (F10 and Alt+A, the arrow keys, Enter; Escape closes them), resizes
+# the window to 1.5 times its size and looks at the surface scaled, closes the window
+# through the window manager and expects the program to exit with 0. Then starts it by
+# name through PATH, from another folder, through a symbolic link: it finds its samples
+# and quits on Ctrl+Q with 0. Also checks that without a display the program refuses to
+# start with one line on standard error. The settings file goes to a temporary folder.
 #
 # Usage: run_window_test.sh <path to VornaDemo>   (re-executes itself under xvfb-run)
-# VORNA_SCREENSHOT and VORNA_OVERLAY_SCREENSHOT keep the window as first shown and with
-# the credits panel up.
+# VORNA_SCREENSHOT, VORNA_OVERLAY_SCREENSHOT and VORNA_SCALED_SCREENSHOT keep the window as
+# first shown, with the credits panel up and at 1.5 times its size.
 set -u
 
 program=$1
@@ -41,6 +45,8 @@ for _ in $(seq 50); do
 done
 
 log=$(mktemp)
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 start=$(date +%s%N)
 "$program" >"$log" 2>&1 &
 pid=$!
@@ -107,6 +113,50 @@ veiled_at 704 524 || fail "a second click did not hide the panel: $p"
 rm -f "$shot"
 echo "ok: a click shows the credits panel above the prompt, it follows the mouse, a click hides it"
 
+# The keyboard: F10 opens the Audio menu, three steps down reach "Audio Settings..."
+# past the separator, Enter opens them, Escape closes them; the same with Alt+A.
+settings_shown() { xwininfo -root -tree | grep -q '"Audio Settings"'; }
+wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done; return 1; }
+for opener in F10 alt+a; do
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    sleep 0.3
+    xdotool key "$opener"; sleep 0.5
+    xdotool key Down Down Down; sleep 0.2
+    xdotool key Return
+    wait_for settings_shown || fail "$opener, Down x3, Return did not open the Audio Settings"
+    sleep 0.3
+    xdotool key Escape
+    wait_for eval '! settings_shown' || fail "Escape did not close the Audio Settings"
+done
+echo "ok: F10 and Alt+A open the Audio menu; arrows and Return open the Audio Settings; Escape closes them"
+
+# At 1.5 times its size the whole surface scales with the window: the veiled body and
+# the grey corner where 1.5 times their places are, and the prompt's text line too.
+xdotool windowsize "$id" 1089 844
+for _ in $(seq 100); do
+    [ "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "1089x844" ] && break
+    sleep 0.05
+done
+sleep 1
+import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
+[ -n "${VORNA_SCALED_SCREENSHOT:-}" ] && cp "$shot" "$VORNA_SCALED_SCREENSHOT"
+geometry=$(identify -format "%wx%h" "$shot")
+[ "$geometry" = "1089x844" ] || fail "the window did not grow to 1089x844 but is $geometry"
+p=$(pixel 393 470); near "$p" 3 7 || fail "veiled surface body not at 1.5 x (262, 300) of the content: $p"
+p=$(pixel 3 23); near "$p" 31 35 || fail "veiled grey corner not at the scaled content's top-left: $p"
+p=$(pixel 544 830); near "$p" 3 7 || fail "veiled surface body not at 1.5 x (363, 540) of the content: $p"
+bright=$(convert "$shot" -crop 1089x45+0+387 -colorspace Gray -format "%[fx:maxima]" info:)
+awk "BEGIN { exit !($bright > 0.6) }" || fail "no prompt text at 1.5 times its place"
+bright=$(convert "$shot" -crop 1089x45+0+$((265 + 20)) -colorspace Gray -format "%[fx:maxima]" info:)
+awk "BEGIN { exit !($bright < 0.5) }" || fail "the prompt's text is still at its unscaled place"
+# The credits panel opens in surface coordinates: a click at 1.5 x (300, 300).
+xdotool mousemove --window "$id" 450 470 click 1; sleep 0.5
+import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
+p=$(pixel 618 569); near "$p" 48 255 || fail "no credits panel at 1.5 x (412, 366) after a click at 1.5 x (300, 300): $p"
+xdotool click 1; sleep 0.3
+rm -f "$shot"
+echo "ok: at 1.5 times the size the surface is drawn at 1.5 times, the credits panel with it"
+
 # Close it as a user would and expect a clean exit.
 wmctrl -i -c "$id" || fail "wmctrl could not close the window"
 for _ in $(seq 100); do
@@ -116,6 +166,38 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 s of closing its window"
 wait "$pid"
 rc=$?
-kill "$wm" 2>/dev/null
 [ "$rc" -eq 0 ] || fail "exit code $rc after closing the window: $(cat "$log")"
+grep -q "sample" "$log" && fail "the program complained about its samples: $(cat "$log")"
 echo "ok: window shown, closed, exit code 0"
+
+# Started by name through PATH from another folder, as a desktop entry starts it, through
+# a symbolic link: it finds its samples beside the real program, and Ctrl+Q quits.
+bin=$(mktemp -d)
+elsewhere=$(mktemp -d)
+ln -s "$(readlink -f "$program")" "$bin/VornaDemo"
+(cd "$elsewhere" && PATH="$bin:$PATH" exec VornaDemo) >"$log" 2>&1 &
+pid=$!
+id=""
+for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || fail "the program started through PATH ended early: $(cat "$log")"
+    id=$(xwininfo -root -tree | grep '"Vorna Demo Lab"' | awk '{print $1}' | head -n1)
+    [ -n "$id" ] && xwininfo -id "$id" | grep -q "IsViewable" && break
+    sleep 0.05
+done
+[ -n "$id" ] || fail "no window from the program started through PATH"
+sleep 1
+grep -q "sample" "$log" && fail "started through PATH from $elsewhere, the program did not find its samples: $(cat "$log")"
+xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+sleep 0.3
+xdotool key ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 s of Ctrl+Q"
+wait "$pid"
+rc=$?
+kill "$wm" 2>/dev/null
+rm -rf "$bin" "$elsewhere" "$XDG_CONFIG_HOME"
+[ "$rc" -eq 0 ] || fail "exit code $rc after Ctrl+Q: $(cat "$log")"
+echo "ok: started by name through PATH from another folder it finds its samples; Ctrl+Q quits with exit code 0"
