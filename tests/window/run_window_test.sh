@@ -51,19 +51,35 @@ start=$(date +%s%N)
 "$program" >"$log" 2>&1 &
 pid=$!
 
-# JUCE names its window with WM_NAME only, which xwininfo's tree shows.
-id=""
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended early: $(cat "$log")"
-    ids=$(xwininfo -root -tree | grep '"Vorna Demo Lab"' | awk '{print $1}')
-    if [ -n "$ids" ]; then
-        id=$(head -n1 <<<"$ids")
-        # Mapped means shown.
-        xwininfo -id "$id" | grep -q "IsViewable" && break
-    fi
-    sleep 0.05
-done
-[ -n "$id" ] || fail "no window titled \"Vorna Demo Lab\" appeared"
+# JUCE names its window with WM_NAME only, which xwininfo's tree shows. Prints the id of the
+# program's window once it is mapped (shown); fails when the program ends first.
+find_window() {
+    local found
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || return 1
+        found=$(xwininfo -root -tree | grep '"Vorna Demo Lab"' | awk '{print $1}' | head -n1)
+        if [ -n "$found" ] && xwininfo -id "$found" 2>/dev/null | grep -q "IsViewable"; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# expect_clean_exit <what>: the program ends within 10 s of <what>, with exit code 0.
+expect_clean_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 s of $1"
+    wait "$pid"
+    local rc=$?
+    [ "$rc" -eq 0 ] || fail "exit code $rc after $1: $(cat "$log")"
+}
+
+id=$(find_window) || fail "no window titled \"Vorna Demo Lab\" appeared: $(cat "$log")"
 shown=$(date +%s%N)
 echo "window shown after $(( (shown - start) / 1000000 )) ms"
 
@@ -159,14 +175,7 @@ echo "ok: at 1.5 times the size the surface is drawn at 1.5 times, the credits p
 
 # Close it as a user would and expect a clean exit.
 wmctrl -i -c "$id" || fail "wmctrl could not close the window"
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 s of closing its window"
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc after closing the window: $(cat "$log")"
+expect_clean_exit "closing the window"
 grep -q "sample" "$log" && fail "the program complained about its samples: $(cat "$log")"
 echo "ok: window shown, closed, exit code 0"
 
@@ -177,27 +186,13 @@ elsewhere=$(mktemp -d)
 ln -s "$(readlink -f "$program")" "$bin/VornaDemo"
 (cd "$elsewhere" && PATH="$bin:$PATH" exec VornaDemo) >"$log" 2>&1 &
 pid=$!
-id=""
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || fail "the program started through PATH ended early: $(cat "$log")"
-    id=$(xwininfo -root -tree | grep '"Vorna Demo Lab"' | awk '{print $1}' | head -n1)
-    [ -n "$id" ] && xwininfo -id "$id" | grep -q "IsViewable" && break
-    sleep 0.05
-done
-[ -n "$id" ] || fail "no window from the program started through PATH"
+id=$(find_window) || fail "no window from the program started through PATH: $(cat "$log")"
 sleep 1
 grep -q "sample" "$log" && fail "started through PATH from $elsewhere, the program did not find its samples: $(cat "$log")"
 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
 sleep 0.3
 xdotool key ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 s of Ctrl+Q"
-wait "$pid"
-rc=$?
+expect_clean_exit "Ctrl+Q"
 kill "$wm" 2>/dev/null
 rm -rf "$bin" "$elsewhere" "$XDG_CONFIG_HOME"
-[ "$rc" -eq 0 ] || fail "exit code $rc after Ctrl+Q: $(cat "$log")"
 echo "ok: started by name through PATH from another folder it finds its samples; Ctrl+Q quits with exit code 0"
