@@ -16,6 +16,7 @@
 
 #include <VornaAssets.h>
 
+#include <cstdlib>
 #include <iostream>
 
 MainAppWindow::MainAppWindow()
@@ -69,6 +70,9 @@ MainAppWindow::MainAppWindow()
     showDeviceProblem();
 
     instrument->startPeriodicWork();
+
+    firstSizeCheck = std::make_unique<Clock::Job> (instrument->getClock(), [this] { keepFirstSize(); });
+    firstSizeCheck->start (ClockTime::fromMilliseconds (100));
 }
 
 MainAppWindow::~MainAppWindow()
@@ -76,6 +80,8 @@ MainAppWindow::~MainAppWindow()
     // The dialog shows the device manager.
     if (settingsDialog != nullptr)
         delete settingsDialog.getComponent();
+
+    firstSizeCheck = nullptr;
 
     // The device stops calling the sources before any of them goes.
     audioSettings = nullptr;
@@ -146,6 +152,25 @@ void MainAppWindow::showAudioSettings()
 
     // The first control takes the keyboard; Tab moves on, Escape closes.
     focus->grabKeyboardFocus();
+}
+
+void MainAppWindow::keepFirstSize()
+{
+    // A resizable window with the native title bar can, when the window manager's frame
+    // extents arrive late, be grown by the frame's size as it first shows (seen under load
+    // with openbox). For its first second, before anyone can have resized it, the window
+    // keeps the size it was opened at; then the check ends for good.
+    if (++firstSizeChecks >= 10)
+        firstSizeCheck->stop();
+
+    if (isFullScreen() || isMinimised())
+        return;
+
+    // A window manager that sizes windows itself (a tiling one) moves it much further.
+    const auto dw = std::abs (getWidth() - windowWidth), dh = std::abs (getHeight() - windowHeight);
+
+    if ((dw != 0 || dh != 0) && dw < 64 && dh < 64)
+        centreWithSize (windowWidth, windowHeight);
 }
 
 void MainAppWindow::showDeviceProblem()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/Clock.h"
 #include "surface/SurfaceLayout.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -47,6 +48,7 @@ public:
 
 private:
     void showDeviceProblem();
+    void keepFirstSize();
 
     juce::AudioDeviceManager deviceManager;
     std::unique_ptr<AudioSettings> audioSettings;
@@ -54,6 +56,8 @@ private:
     std::unique_ptr<ProblemNotice> notice;
     std::unique_ptr<SurfaceFrame> frame;
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
+    std::unique_ptr<Clock::Job> firstSizeCheck;
+    int firstSizeChecks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

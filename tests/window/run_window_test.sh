@@ -51,13 +51,23 @@ start=$(date +%s%N)
 "$program" >"$log" 2>&1 &
 pid=$!
 
-# JUCE names its window with WM_NAME only, which xwininfo's tree shows. Prints the id of the
-# program's window once it is mapped (shown); fails when the program ends first.
+# The program's windows titled "Vorna Demo Lab": JUCE names its window with WM_NAME only,
+# which xwininfo's tree shows; the window manager's own windows can carry the title too (its
+# frame, its window list), so only those of the program's process (_NET_WM_PID) count.
+program_windows() {
+    local candidate
+    for candidate in $(xwininfo -root -tree | grep '"Vorna Demo Lab"' | awk '{print $1}'); do
+        xprop -id "$candidate" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" && echo "$candidate"
+    done
+}
+
+# Prints the id of the program's window once it is mapped (shown); fails when the program
+# ends first.
 find_window() {
     local found
     for _ in $(seq 200); do
         kill -0 "$pid" 2>/dev/null || return 1
-        found=$(xwininfo -root -tree | grep '"Vorna Demo Lab"' | awk '{print $1}' | head -n1)
+        found=$(program_windows | head -n1)
         if [ -n "$found" ] && xwininfo -id "$found" 2>/dev/null | grep -q "IsViewable"; then
             echo "$found"
             return 0
@@ -83,7 +93,7 @@ id=$(find_window) || fail "no window titled \"Vorna Demo Lab\" appeared: $(cat "
 shown=$(date +%s%N)
 echo "window shown after $(( (shown - start) / 1000000 )) ms"
 
-count=$(xwininfo -root -tree | grep -c '"Vorna Demo Lab"')
+count=$(program_windows | wc -l)
 [ "$count" -eq 1 ] || fail "expected one window titled \"Vorna Demo Lab\", found $count"
 
 geometry=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
