@@ -12,7 +12,7 @@ juce::String quoted (const juce::File& file)
 
 juce::File AudioSettings::defaultFile()
 {
-    // The base directory specification: a relative XDG_CONFIG_HOME is to be ignored.
+    // As the XDG base directories have it: a relative XDG_CONFIG_HOME is ignored.
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     const auto base = juce::File::isAbsolutePath (configHome)
                           ? juce::File (configHome)
