@@ -157,10 +157,10 @@ void MainAppWindow::showAudioSettings()
 void MainAppWindow::keepFirstSize()
 {
     // A resizable window with the native title bar can, when the window manager's frame
-    // extents arrive late, be grown by the frame's size as it first shows (seen under load
-    // with openbox). For its first second, before anyone can have resized it, the window
-    // keeps the size it was opened at; then the check ends for good.
-    if (++firstSizeChecks >= 10)
+    // extents arrive late, be grown by about the frame's size as it first shows (seen under
+    // load with openbox). For its first two seconds, before anyone can have resized it, the
+    // window keeps the size it was opened at; then the check ends for good.
+    if (++firstSizeChecks >= 20)
         firstSizeCheck->stop();
 
     if (isFullScreen() || isMinimised())

@@ -96,9 +96,9 @@ echo "window shown after $(( (shown - start) / 1000000 )) ms"
 count=$(program_windows | wc -l)
 [ "$count" -eq 1 ] || fail "expected one window titled \"Vorna Demo Lab\", found $count"
 
-# The program keeps the size it opened at through its first second, against a frame that
-# can grow it as it first shows.
-for _ in $(seq 50); do
+# The program keeps the size it opened at through its first two seconds, against a frame
+# that can grow it as it first shows.
+for _ in $(seq 60); do
     geometry=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
     [ "$geometry" = "726x569" ] && break
     sleep 0.05
