@@ -276,7 +276,7 @@ int RenderCommand::run (const juce::StringArray& args, std::ostream& out, std::o
 
     if (options.version)
     {
-        out << programName << " " << VORNA_VERSION << std::endl;
+        out << programName << " " << JUCE_APPLICATION_VERSION_STRING << std::endl;
         return succeeded;
     }
 
