@@ -21,31 +21,12 @@ fail() {
 cmake --install "$build" --prefix "$prefix" --strip > /dev/null
 
 # Every file but the sample set's sounds, which are checked by kind below.
-expected="bin/VornaDemo
-bin/vorna-render
-share/applications/org.vornademo.VornaDemo.desktop
-share/doc/vornademo/LICENSE
-share/doc/vornademo/README.md
-share/doc/vornademo/SOUND-CREDITS.txt
-share/doc/vornademo/changelog.gz
-share/doc/vornademo/copyright
-share/doc/vornademo/demo-performance.mid
-share/icons/hicolor/128x128/apps/org.vornademo.VornaDemo.png
-share/icons/hicolor/16x16/apps/org.vornademo.VornaDemo.png
-share/icons/hicolor/24x24/apps/org.vornademo.VornaDemo.png
-share/icons/hicolor/256x256/apps/org.vornademo.VornaDemo.png
-share/icons/hicolor/32x32/apps/org.vornademo.VornaDemo.png
-share/icons/hicolor/48x48/apps/org.vornademo.VornaDemo.png
-share/icons/hicolor/64x64/apps/org.vornademo.VornaDemo.png
-share/man/man1/VornaDemo.1.gz
-share/man/man1/vorna-render.1.gz
-share/metainfo/org.vornademo.VornaDemo.metainfo.xml
-share/vornademo/audio/CREDITS.txt"
+expected=$(LC_ALL=C sort "$(dirname "$0")/installed-files.txt")
 installed=$(cd "$prefix" && find . -mindepth 1 \( -type f -o -type l \) -printf '%P\n' | grep -vE '^share/vornademo/audio/.*\.wav$' | LC_ALL=C sort)
 
-if [[ "$installed" != "$(LC_ALL=C sort <<< "$expected")" ]]; then
-    fail "the installed files differ from the list (< expected, > installed):"
-    diff <(LC_ALL=C sort <<< "$expected") <(echo "$installed") || true
+if [[ "$installed" != "$expected" ]]; then
+    fail "the installed files differ from tests/install/installed-files.txt (< expected, > installed):"
+    diff <(echo "$expected") <(echo "$installed") || true
 fi
 
 audio=$prefix/share/vornademo/audio
