@@ -46,42 +46,23 @@ if [ -z "${VORNA_IN_XVFB:-}" ]; then
 fi
 
 set +e
+source "$here/../helpers/x-session.sh"
 fail() { echo "FAIL: $*"; kill "${pid:-}" "${wm:-}" 2>/dev/null; exit 1; }
 
-openbox > /dev/null 2>&1 &
-wm=$!
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
-
+start_window_manager || fail "openbox did not start"
 [ "$(command -v VornaDemo)" = "$VORNA_PACKAGE_ROOT/usr/bin/VornaDemo" ] || fail "VornaDemo on PATH is $(command -v VornaDemo)"
 log=$(mktemp)
 (cd / && exec VornaDemo) > "$log" 2>&1 &
 pid=$!
 
-id=""
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended early: $(cat "$log")"
-    id=$(xwininfo -root -tree | grep '"Vorna Demo Lab"' | awk '{print $1}' | head -n1)
-    [ -n "$id" ] && xwininfo -id "$id" | grep -q "IsViewable" && break
-    sleep 0.05
-done
-[ -n "$id" ] || fail "no window titled \"Vorna Demo Lab\" appeared"
+wait_for_window "$pid" "Vorna Demo Lab" || fail "no window titled \"Vorna Demo Lab\" appeared: $(cat "$log")"
 sleep 1
 
 if grep -iE "sample|\.wav|audio/" "$log"; then
     fail "the unpacked program did not find its sample set"
 fi
 
-wmctrl -i -c "$id"
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not quit when its window was closed"
-wait "$pid"
-status=$?
+close_window "$id" "$pid" || fail "the program did not quit within 10 s of closing its window"
 kill "$wm" 2>/dev/null
-[ "$status" -eq 0 ] || fail "the program exited with $status: $(cat "$log")"
+[ "$status" -eq 0 ] || fail "the program exited with $status when its window was closed: $(cat "$log")"
 echo "ok: VornaDemo started by name from the unpacked package, found its sample set and closed with 0"
