@@ -97,7 +97,7 @@ double BandFilter::levelGain (const OctaveGains& gains, const OctaveSpectrum& co
     for (int octave = 0; octave < OctaveSpectrum::numOctaves; ++octave)
     {
         const auto power = content.power (octave) + (moreContent != nullptr ? moreContent->power (octave) : 0.0);
-        const auto loudness = power * OctaveSpectrum::loudnessWeight (octave);
+        const auto loudness = power * content.weight (octave);
         lifted += loudness * gains[(size_t) octave];
         total += loudness;
     }

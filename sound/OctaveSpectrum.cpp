@@ -8,18 +8,18 @@ OctaveSpectrum::OctaveSpectrum (double sampleRate)
 {
     // Band-pass sections with unity gain at the octave's centre; two of them, Q 1 each,
     // pass about an octave between their half-power points.
+    static_assert (numOctaves % 2 == 0, "octaves go two to a register");
+
     for (int i = 0; i < numOctaves; ++i)
     {
         const auto w = juce::MathConstants<double>::twoPi * centre (i) / sampleRate;
         const auto alpha = std::sin (w) / 2.0;
         const auto a0 = 1.0 + alpha;
 
-        for (auto& section : octaves[(size_t) i].sections)
-        {
-            section.b0 = alpha / a0;
-            section.a1 = -2.0 * std::cos (w) / a0;
-            section.a2 = (1.0 - alpha) / a0;
-        }
+        lane (b0, i) = alpha / a0;
+        lane (a1, i) = -2.0 * std::cos (w) / a0;
+        lane (a2, i) = (1.0 - alpha) / a0;
+        weights[(size_t) i] = loudnessWeight (i);
     }
 }
 
@@ -54,13 +54,10 @@ double OctaveSpectrum::loudnessWeight (int index) noexcept
 
 void OctaveSpectrum::reset() noexcept
 {
-    for (auto& o : octaves)
-    {
-        for (auto& section : o.sections)
-            section.x1 = section.x2 = section.y1 = section.y2 = 0.0;
+    in1 = in2 = 0.0;
 
-        o.meanSquare = 0.0;
-    }
+    for (auto* lanes : { &mid1, &mid2, &out1, &out2, &meanSquares })
+        lanes->fill (Pair {});
 }
 
 void OctaveSpectrum::process (const float* const* channels, int numChannels, int numSamples) noexcept
@@ -70,35 +67,53 @@ void OctaveSpectrum::process (const float* const* channels, int numChannels, int
 
     for (int i = 0; i < numSamples; ++i)
     {
-        double mid = 0.0;
+        double x = 0.0;
 
         for (int c = 0; c < numChannels; ++c)
             if (channels[c] != nullptr)
-                mid += channels[c][i];
+                x += channels[c][i];
 
-        mid /= numChannels;
+        x /= numChannels;
+        const auto change = x - in2;
+        in2 = in1;
+        in1 = x;
 
-        for (auto& o : octaves)
+        // Two octaves at a time, each computing exactly what a section of its own would.
+        for (size_t k = 0; k < numPairs; ++k)
         {
-            const auto y = o.sections[1].process (o.sections[0].process (mid));
-            o.meanSquare += (y * y - o.meanSquare) * memory;
+            const auto mid = b0[k] * change - a1[k] * mid1[k] - a2[k] * mid2[k];
+            const auto y = b0[k] * (mid - mid2[k]) - a1[k] * out1[k] - a2[k] * out2[k];
+            mid2[k] = mid1[k];
+            mid1[k] = mid;
+            out2[k] = out1[k];
+            out1[k] = y;
+            meanSquares[k] += (y * y - meanSquares[k]) * memory;
         }
     }
 
     // Silence decays towards denormal numbers, which cost time; a sample that was not a
     // number would stay in the mean for ever.
-    for (auto& o : octaves)
+    if (! std::isfinite (in1 + in2))
+        in1 = in2 = 0.0;
+
+    for (int k = 0; k < numOctaves; ++k)
     {
-        for (auto& section : o.sections)
-        {
-            if (! std::isfinite (section.x1 + section.x2 + section.y1 + section.y2))
-                section.x1 = section.x2 = section.y1 = section.y2 = 0.0;
+        auto& m1 = lane (mid1, k);
+        auto& m2 = lane (mid2, k);
+        auto& o1 = lane (out1, k);
+        auto& o2 = lane (out2, k);
+        auto& meanSquare = lane (meanSquares, k);
 
-            if (std::abs (section.y1) < 1.0e-20 && std::abs (section.y2) < 1.0e-20)
-                section.y1 = section.y2 = 0.0;
-        }
+        if (! std::isfinite (m1 + m2 + o1 + o2))
+            m1 = m2 = o1 = o2 = 0.0;
 
-        if (! std::isfinite (o.meanSquare) || o.meanSquare < 1.0e-30)
-            o.meanSquare = 0.0;
+        if (std::abs (m1) < 1.0e-20 && std::abs (m2) < 1.0e-20)
+            m1 = m2 = 0.0;
+
+        if (std::abs (o1) < 1.0e-20 && std::abs (o2) < 1.0e-20)
+            o1 = o2 = 0.0;
+
+        if (! std::isfinite (meanSquare) || meanSquare < 1.0e-30)
+            meanSquare = 0.0;
     }
 }

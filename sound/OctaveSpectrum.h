@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cstddef>
 
 //==============================================================================
 /**
@@ -35,37 +36,32 @@ public:
     void process (const float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** The mean square in octave `index`. */
-    double power (int index) const noexcept   { return octaves[(size_t) index].meanSquare; }
+    double power (int index) const noexcept   { return lane (meanSquares, index); }
+
+    /** loudnessWeight (index), worked out once when the spectrum is made. */
+    double weight (int index) const noexcept  { return weights[(size_t) index]; }
 
     /** Forgets the sound so far. */
     void reset() noexcept;
 
 private:
-    /** One second-order band-pass section: b1 is 0 and b2 is -b0. */
-    struct Section
-    {
-        double b0 = 0.0, a1 = 0.0, a2 = 0.0;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    // One band-pass section per octave and stage, kept two octaves to a register so that
+    // each step of a sample runs over the ten octaves five times. A section's b1 is 0 and
+    // its b2 is -b0; the first stage of every octave reads the same input, whose last two
+    // samples are kept once. Two stages in a row: the octave's neighbours fall away by
+    // 12 dB an octave, so that a loud bass does not seem to sound in the octaves above it.
+    using Pair = double __attribute__ ((vector_size (16)));
+    static constexpr size_t numPairs = numOctaves / 2;
+    using Lanes = std::array<Pair, numPairs>;
 
-        double process (double x) noexcept
-        {
-            const auto y = b0 * (x - x2) - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-    };
+    static double& lane (Lanes& lanes, int index) noexcept              { return lanes[(size_t) index / 2][index % 2]; }
+    static double lane (const Lanes& lanes, int index) noexcept         { return lanes[(size_t) index / 2][index % 2]; }
 
-    /** Two sections in a row: the octave's neighbours fall away by 12 dB an octave, so
-        that a loud bass does not seem to sound in the octaves above it. */
-    struct Octave
-    {
-        std::array<Section, 2> sections;
-        double meanSquare = 0.0;
-    };
-
-    std::array<Octave, numOctaves> octaves;
+    Lanes b0 {}, a1 {}, a2 {};
+    double in1 = 0.0, in2 = 0.0;                   // the input's last two samples
+    Lanes mid1 {}, mid2 {};                        // the first stage's last two outputs
+    Lanes out1 {}, out2 {};                        // the second stage's last two outputs
+    Lanes meanSquares {};
+    std::array<double, numOctaves> weights {};     // loudnessWeight of each octave
     double memory = 0.0;   // the share of each new square in the mean
 };

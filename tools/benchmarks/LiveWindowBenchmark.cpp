@@ -312,7 +312,7 @@ struct AudioThread
 
             for (int p = 0; p < numPads; ++p)
             {
-                const auto repeat = engine.pads[(size_t) p] != nullptr && engine.pads[(size_t) p]->getRepeat();
+                const auto repeat = engine.getPadValues ((int) p) != nullptr && engine.getPadValues ((int) p)->getRepeat();
 
                 if (repeat && ! was[(size_t) p])
                 {
@@ -355,7 +355,7 @@ struct Live
         instrument.getDeviceLink()->addActionListener (&probe);
         instrument.getOutput().prepare (44100.0, 512, 2);
         window = std::make_unique<Window> (instrument, probe);
-        instrument.startTimers();
+        instrument.startPeriodicWork();
     }
 
     ~Live()
