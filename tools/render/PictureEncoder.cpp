@@ -10,6 +10,13 @@ namespace
 {
 constexpr int compressionLevel = 3;
 
+// JUCE keeps an RGB pixel blue first everywhere but on the Mac.
+#if JUCE_LITTLE_ENDIAN && ! JUCE_MAC
+constexpr bool rgbStoredBlueFirst = true;
+#else
+constexpr bool rgbStoredBlueFirst = false;
+#endif
+
 void appendBytes (png_structp png, png_bytep data, png_size_t size)
 {
     static_cast<juce::MemoryBlock*> (png_get_io_ptr (png))->append (data, size);
@@ -47,9 +54,8 @@ juce::Colour colourAt (const juce::Image::BitmapData& data, const juce::uint8* p
 }
 
 /** The rows of `image` as RGB bytes, top to bottom, read straight from its pixel data. */
-std::vector<png_byte> rgbRows (const juce::Image& image)
+std::vector<png_byte> rgbRows (const juce::Image::BitmapData& data)
 {
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     std::vector<png_byte> rgb ((size_t) (data.width * data.height * 3));
     auto* out = rgb.data();
 
@@ -70,7 +76,7 @@ std::vector<png_byte> rgbRows (const juce::Image& image)
 }
 
 /** libpng reports errors by jumping back here: no C++ object lives between the two. */
-bool writeRows (png_structp png, png_infop info, juce::MemoryBlock& bytes, int width, int height, png_bytepp rows)
+bool writeRows (png_structp png, png_infop info, juce::MemoryBlock& bytes, int width, int height, png_bytepp rows, bool bgr)
 {
     if (setjmp (png_jmpbuf (png)))
         return false;
@@ -81,6 +87,10 @@ bool writeRows (png_structp png, png_infop info, juce::MemoryBlock& bytes, int w
     png_set_IHDR (png, info, (png_uint_32) width, (png_uint_32) height, 8, PNG_COLOR_TYPE_RGB,
                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info (png, info);
+
+    if (bgr)
+        png_set_bgr (png);
+
     png_write_image (png, rows);
     png_write_end (png, info);
     return true;
@@ -94,15 +104,24 @@ bool PictureEncoder::encodePng (const juce::Image& image, juce::MemoryBlock& byt
     if (! image.isValid())
         return false;
 
-    auto rgb = rgbRows (image);
-    std::vector<png_bytep> rows ((size_t) image.getHeight());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<png_bytep> rows ((size_t) data.height);
+
+    // An RGB image's rows go to libpng as they lie in memory, blue first (libpng copies each
+    // row before it swaps the bytes); any other format is converted first.
+    const auto asStored = rgbStoredBlueFirst && data.pixelFormat == juce::Image::RGB && data.pixelStride == 3;
+    std::vector<png_byte> rgb;
+
+    if (! asStored)
+        rgb = rgbRows (data);
 
     for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = rgb.data() + y * (size_t) image.getWidth() * 3;
+        rows[y] = asStored ? const_cast<png_bytep> (data.getLinePointer ((int) y))
+                           : rgb.data() + y * (size_t) data.width * 3;
 
     auto png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     auto info = png != nullptr ? png_create_info_struct (png) : nullptr;
-    const auto written = info != nullptr && writeRows (png, info, bytes, image.getWidth(), image.getHeight(), rows.data());
+    const auto written = info != nullptr && writeRows (png, info, bytes, data.width, data.height, rows.data(), asStored);
     png_destroy_write_struct (&png, &info);
 
     if (! written)
