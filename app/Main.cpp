@@ -1,6 +1,8 @@
-// The program's entry point. It refuses to start without an X display instead of
-// letting the windowing code fail later, then hands over to the JUCE application loop.
+// The program's entry point. It answers --help and --version, refuses to start without an
+// X display instead of letting the windowing code fail later, then hands over to the JUCE
+// application loop.
 
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/NewProjectApplication.h"
 
@@ -10,6 +12,9 @@ JUCE_CREATE_APPLICATION_DEFINE (NewProjectApplication)
 
 int main (int argc, char* argv[])
 {
+    if (const auto status = CommandLine::handle (argc, argv, std::cout, std::cerr))
+        return *status;
+
     std::string reason;
 
     if (! DisplayCheck::canOpenDisplay (reason))

@@ -21,7 +21,7 @@ function(vorna_add_sample_set target folder)
 
     # Installed, the program finds the set at ../share/vornademo/audio from its bin folder;
     # the notice of the set's authors and licences (CREDITS.txt) goes with it.
-    install(DIRECTORY "${folder}/" DESTINATION share/vornademo/audio)
+    install(DIRECTORY "${folder}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/vornademo/audio)
 endfunction()
 
 # vorna_use_sample_set(<consumer> <target>): <consumer> is built after the sample set of

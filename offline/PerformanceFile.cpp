@@ -1,7 +1,12 @@
 #include "offline/PerformanceFile.h"
 
+#include "offline/FileKind.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -543,20 +548,59 @@ juce::Result PerformanceFile::read (const juce::File& file, PerformanceFile& out
 {
     out = {};
 
-    if (file.isDirectory())
-        return juce::Result::fail ("it is a folder, not a file");
+    // Only a regular file is read: a FIFO or a device (/dev/zero) could keep the reader
+    // waiting, or feeding it, for ever. The kind is checked before opening, and again on the
+    // open file in case the name was given to something else in between.
+    auto refusal = [] (const FileKind& kind)
+    {
+        switch (kind.type)
+        {
+            case FileKind::Type::missing:    return juce::Result::fail ("there is no such file");
+            case FileKind::Type::unreadable: return juce::Result::fail ("the file cannot be read: " + kind.description);
+            case FileKind::Type::regular:    return juce::Result::ok();
+            case FileKind::Type::folder:
+            case FileKind::Type::other:      break;
+        }
 
-    if (! file.existsAsFile())
-        return juce::Result::fail ("there is no such file");
+        return juce::Result::fail ("it is " + kind.description + ", not a file");
+    };
 
-    if (file.getSize() > (juce::int64) maxFileSize)
-        return juce::Result::fail ("the file is " + juce::String (file.getSize()) + " bytes long; the longest read is "
-                                   + juce::String ((juce::int64) maxFileSize));
+    if (auto r = refusal (FileKind::of (file)); r.failed())
+        return r;
 
-    juce::MemoryBlock bytes;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
-    if (! file.loadFileAsData (bytes))
-        return juce::Result::fail ("the file cannot be read");
+    if (fd < 0)
+        return juce::Result::fail ("the file cannot be read: " + juce::String (std::strerror (errno)));
 
-    return parse (bytes.getData(), bytes.getSize(), out);
+    const juce::ScopeGuard closeFile { [fd] { ::close (fd); } };
+
+    if (auto r = refusal (FileKind::ofOpenFile (fd)); r.failed())
+        return r;
+
+    // Reads at most one byte more than the longest file, whatever its size claims.
+    std::vector<juce::uint8> bytes (maxFileSize + 1);
+    size_t size = 0;
+
+    while (size < bytes.size())
+    {
+        const auto got = ::read (fd, bytes.data() + size, bytes.size() - size);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return juce::Result::fail ("the file cannot be read: " + juce::String (std::strerror (errno)));
+
+        if (got == 0)
+            break;
+
+        size += (size_t) got;
+    }
+
+    if (size > maxFileSize)
+        return juce::Result::fail ("the file is longer than " + juce::String ((juce::int64) maxFileSize)
+                                   + " bytes, the longest read");
+
+    return parse (bytes.data(), size, out);
 }

@@ -78,7 +78,7 @@ Run renderInProcess (const juce::StringArray& args)
 {
     std::ostringstream messages;
     Run run;
-    run.exitCode = RenderCommand::run (args, messages);
+    run.exitCode = RenderCommand::run (args, messages, messages);
     run.output = messages.str();
     return run;
 }
@@ -242,7 +242,7 @@ TEST (RenderCommand, AnInterruptedRenderWritesNothing)
                                               "--png-dir", folder.getChildFile ("pictures").getFullPathName(),
                                               "--png-every", "1",
                                               "--samples", RenderTestKit::sampleSet().getFullPathName() },
-                                            messages, false, &interrupted);
+                                            messages, messages, false, &interrupted);
 
     EXPECT_EQ (status, RenderCommand::failed);
     EXPECT_TRUE (juce::String (messages.str()).contains ("interrupted; nothing was written")) << messages.str();

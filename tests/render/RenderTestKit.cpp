@@ -87,7 +87,7 @@ Outputs render (const juce::File& input, const Request& request, const juce::Fil
 
     std::ostringstream messages;
     Outputs out;
-    out.status = RenderCommand::run (args, messages);
+    out.status = RenderCommand::run (args, messages, messages);
     out.messages = messages.str();
 
     if (out.status != 0)

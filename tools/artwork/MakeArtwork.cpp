@@ -1,8 +1,11 @@
 // Draws the program's images: the controller's logo, the maker's logo and the
 // application icon, as PNG files into the folder given on the command line
 // (resources/images). The images are committed; run this only to change them.
+// With --icons it draws the application icon at the given sizes into a desktop icon
+// theme's layout (<folder>/<n>x<n>/apps/<name>.png); the build does this for installing.
 //
 //   MakeArtwork <output folder>
+//   MakeArtwork --icons <theme folder> <name> <size>...
 
 #include "widgets/Drawing.h"
 
@@ -77,12 +80,13 @@ juce::Image drawOrvandeLogo()
     return image;
 }
 
-/** The application icon: the controller's dark body with its four-by-four pads, two lit. */
-juce::Image drawIcon()
+/** The application icon: the controller's dark body with its four-by-four pads, two lit.
+    Drawn on a 256-pixel grid, scaled to `size`. */
+juce::Image drawIcon (int size = 256)
 {
-    constexpr int size = 256;
     juce::Image image (juce::Image::ARGB, size, size, true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) size / 256.0f));
 
     const juce::Rectangle<float> body (8.0f, 8.0f, 240.0f, 240.0f);
     g.setColour (Drawing::surface);
@@ -126,15 +130,46 @@ juce::Image drawIcon()
 }
 } // namespace
 
+/** The icon at each of `sizes` into the icon theme folder `theme`. */
+int writeIcons (const juce::File& theme, const juce::String& name, const juce::StringArray& sizes)
+{
+    for (const auto& text : sizes)
+    {
+        const auto size = text.getIntValue();
+        const auto folder = theme.getChildFile (text + "x" + text).getChildFile ("apps");
+
+        if (size < 16 || size > 1024 || ! folder.createDirectory() || ! writePng (drawIcon (size), folder.getChildFile (name + ".png")))
+        {
+            std::cerr << "MakeArtwork: cannot write the " << text << " pixel icon into " << folder.getFullPathName() << std::endl;
+            return 1;
+        }
+    }
+
+    return 0;
+}
+
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    const bool icons = argc >= 5 && juce::String (argv[1]) == "--icons";
+
+    if (argc != 2 && ! icons)
     {
-        std::cerr << "usage: MakeArtwork <output folder>" << std::endl;
+        std::cerr << "usage: MakeArtwork <output folder>\n"
+                     "       MakeArtwork --icons <theme folder> <name> <size>..." << std::endl;
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (icons)
+    {
+        juce::StringArray sizes;
+
+        for (int i = 4; i < argc; ++i)
+            sizes.add (argv[i]);
+
+        return writeIcons (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), argv[3], sizes);
+    }
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
     if (! folder.createDirectory())

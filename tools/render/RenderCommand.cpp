@@ -1,11 +1,14 @@
 #include "tools/render/RenderCommand.h"
 
+#include "device/ControllerMap.h"
+#include "device/MidiManager.h"
 #include "offline/OfflineRenderer.h"
 #include "offline/PerformanceFile.h"
 #include "sound/BeatGrid.h"
 #include "sound/SampleSet.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/RenderProgress.h"
+#include "tools/render/RenderTargets.h"
 #include "tools/render/StagedMidi.h"
 #include "tools/render/StagedPictures.h"
 #include "tools/render/StagedWav.h"
@@ -26,13 +29,29 @@ bool isSampleSet (const juce::File& folder)
         && folder.getChildFile ("longSlider").isDirectory();
 }
 
+/** How many of the messages are ones the controller itself sends: notes and controllers of
+    its map, and its preset report. The rest play nothing. */
+size_t countControllerMessages (const PerformanceFile& performance)
+{
+    return (size_t) std::count_if (performance.events.begin(), performance.events.end(), [] (const auto& e)
+    {
+        return ControllerMap::toControlEvent (e.message).isNotEmpty() || MidiManager::isPresetReport (e.message);
+    });
+}
+
 juce::String seconds (RenderTime::Time t)
 {
     return juce::String (RenderTime::toSeconds (t), 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " s";
 }
 
 //==============================================================================
-int render (const RenderOptions& options, std::ostream& messages, bool terminal, const std::atomic<bool>* interrupted)
+int usageError (const juce::String& what, std::ostream& messages)
+{
+    messages << programName << ": " << what << "\ntry '" << programName << " --help'" << std::endl;
+    return RenderCommand::badUsage;
+}
+
+int render (RenderOptions options, std::ostream& messages, bool terminal, const std::atomic<bool>* interrupted)
 {
     auto error = [&messages] (const juce::String& what)
     {
@@ -40,10 +59,22 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
         return RenderCommand::failed;
     };
 
+    // Nothing is read or written before the outputs are known to harm nothing.
+    if (auto clash = RenderTargets::findClash (options); clash.failed())
+        return usageError (clash.getErrorMessage(), messages);
+
+    if (auto outputs = RenderTargets::resolveOutputs (options); outputs.failed())
+        return error (outputs.getErrorMessage());
+
     PerformanceFile performance;
 
     if (auto read = PerformanceFile::read (options.input, performance); read.failed())
         return error (options.input.getFullPathName() + ": " + read.getErrorMessage());
+
+    if (countControllerMessages (performance) == 0)
+        messages << programName << ": warning: no message in " << options.input.getFullPathName()
+                 << " is one the controller sends; " << performance.events.size()
+                 << " messages ignored, so only the drum loop plays" << std::endl;
 
     const auto length = performance.length;
 
@@ -72,8 +103,17 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
 
     std::sort (muteToggles.begin(), muteToggles.end());
 
-    // Pictures are taken and named on whole milliseconds.
+    // Pictures are taken and named on whole milliseconds; the cap counts every time asked
+    // for, whichever option asked.
     std::vector<juce::int64> pictureTimes;
+    auto tooManyPictures = [&]
+    {
+        return error ("--png-every and --png-at ask for more than " + juce::String ((juce::int64) maxPictures)
+                      + " pictures, the most one render takes");
+    };
+
+    if (options.pngAt.size() > maxPictures)
+        return tooManyPictures();
 
     for (auto t : options.pngAt)
     {
@@ -88,8 +128,7 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
         for (juce::int64 k = 0; isWithin ((double) k * options.pngEvery); ++k)
         {
             if (pictureTimes.size() >= maxPictures)
-                return error ("--png-every " + juce::String (options.pngEvery) + " asks for more than "
-                              + juce::String ((juce::int64) maxPictures) + " pictures");
+                return tooManyPictures();
 
             pictureTimes.push_back (std::llround ((double) k * options.pngEvery * 1000.0));
         }
@@ -165,7 +204,7 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
             if (wav->write (block, start, numSamples))
                 return true;
 
-            failure = "cannot write " + options.wav.getFullPathName();
+            failure = wav->writeFailure().getErrorMessage();
             return false;
         };
 
@@ -175,7 +214,7 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
             if (pictures->write (*pictureTime++, image))
                 return true;
 
-            failure = "cannot write pictures beside " + options.pngDir.getFullPathName();
+            failure = pictures->writeFailure().getErrorMessage();
             return false;
         };
 
@@ -185,7 +224,8 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
     if (! completed)
         return error (failure);
 
-    // Everything is complete before anything moves into place.
+    // Every output is complete and on the disk before anything moves into place, and then
+    // all of them move, or none.
     if (wav != nullptr)
         if (auto r = wav->finish(); r.failed())
             return error (r.getErrorMessage());
@@ -194,17 +234,18 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
         if (auto r = midi->write (renderer.getSent()); r.failed())
             return error (r.getErrorMessage());
 
-    if (wav != nullptr)
-        if (auto r = wav->commit(); r.failed())
-            return error (r.getErrorMessage());
-
-    if (midi != nullptr)
-        if (auto r = midi->commit(); r.failed())
-            return error (r.getErrorMessage());
-
     if (pictures != nullptr)
-        if (auto r = pictures->commit(); r.failed())
+        if (auto r = pictures->finish(); r.failed())
             return error (r.getErrorMessage());
+
+    OutputCommit commit;
+
+    for (const StagedOutput* output : std::initializer_list<const StagedOutput*> { wav.get(), midi.get(), pictures.get() })
+        if (output != nullptr)
+            output->addTo (commit);
+
+    if (auto r = commit.run(); r.failed())
+        return error (r.getErrorMessage());
 
     const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     messages << programName << ": " << seconds (length) << " of performance rendered in "
@@ -220,22 +261,25 @@ int render (const RenderOptions& options, std::ostream& messages, bool terminal,
 } // namespace
 
 //==============================================================================
-int RenderCommand::run (const juce::StringArray& args, std::ostream& messages, bool messagesAreTerminal,
-                        const std::atomic<bool>* interrupted)
+int RenderCommand::run (const juce::StringArray& args, std::ostream& out, std::ostream& messages,
+                        bool messagesAreTerminal, const std::atomic<bool>* interrupted)
 {
     RenderOptions options;
 
     if (auto parsed = RenderOptions::parse (args, options); parsed.failed())
-    {
-        messages << programName << ": " << parsed.getErrorMessage() << "\n\n" << RenderOptions::usage() << std::flush;
-        return badUsage;
-    }
+        return usageError (parsed.getErrorMessage(), messages);
 
     if (options.help)
     {
-        messages << RenderOptions::usage() << std::flush;
+        out << RenderOptions::usage() << std::flush;
         return succeeded;
     }
 
-    return render (options, messages, messagesAreTerminal, interrupted);
+    if (options.version)
+    {
+        out << programName << " " << JUCE_APPLICATION_VERSION_STRING << std::endl;
+        return succeeded;
+    }
+
+    return render (std::move (options), messages, messagesAreTerminal, interrupted);
 }

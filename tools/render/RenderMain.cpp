@@ -12,7 +12,8 @@
 
 namespace
 {
-// Ctrl-C or a termination request stops the render, which then removes what it staged.
+// Ctrl-C, a termination request, a closed terminal (SIGHUP) or Ctrl-\ (SIGQUIT) stops the
+// render, which then removes what it staged.
 std::atomic<bool> interrupted { false };
 
 extern "C" void stop (int)
@@ -34,8 +35,13 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    std::signal (SIGINT, stop);
-    std::signal (SIGTERM, stop);
+    for (auto signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+    {
+        struct sigaction action {};
+        action.sa_handler = stop;
+        sigemptyset (&action.sa_mask);
+        sigaction (signalNumber, &action, nullptr);
+    }
 
-    return RenderCommand::run (args, std::cerr, isatty (STDERR_FILENO) != 0, &interrupted);
+    return RenderCommand::run (args, std::cout, std::cerr, isatty (STDERR_FILENO) != 0, &interrupted);
 }

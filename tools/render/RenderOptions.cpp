@@ -11,19 +11,60 @@ juce::File resolve (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+/** True when `s` is a plain decimal number: digits with at most one point, and at most a
+    decimal exponent ("1.5", ".25", "2e3"); not hexadecimal ("0x10"), "inf" or "nan", which
+    strtod would also take. */
+bool isDecimal (const std::string& s)
+{
+    size_t i = 0, digits = 0;
+
+    auto skipDigits = [&]
+    {
+        size_t n = 0;
+
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            ++n;
+
+        return n;
+    };
+
+    digits += skipDigits();
+
+    if (i < s.size() && s[i] == '.')
+    {
+        ++i;
+        digits += skipDigits();
+    }
+
+    if (digits == 0)
+        return false;
+
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E'))
+    {
+        ++i;
+
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+
+        if (skipDigits() == 0)
+            return false;
+    }
+
+    return i == s.size();
+}
+
 /** A time in seconds: a plain decimal number, not negative. */
 bool parseSeconds (const juce::String& text, double& seconds)
 {
     const auto s = text.trim().toStdString();
 
-    if (s.empty())
+    if (! isDecimal (s))
         return false;
 
-    char* end = nullptr;
     errno = 0;
-    const auto value = std::strtod (s.c_str(), &end);
+    const auto value = std::strtod (s.c_str(), nullptr);
 
-    if (errno != 0 || end != s.c_str() + s.size() || ! std::isfinite (value) || value < 0.0)
+    if (errno != 0 || ! std::isfinite (value))
         return false;
 
     seconds = value;
@@ -59,6 +100,12 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         if (arg == "--help" || arg == "-h")
         {
             options.help = true;
+            continue;
+        }
+
+        if (arg == "--version")
+        {
+            options.version = true;
             continue;
         }
 
@@ -102,7 +149,7 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
             return juce::Result::fail ("--png-every takes an interval in seconds of at least 0.001; \"" + value + "\" is not");
     }
 
-    if (options.help)
+    if (options.help || options.version)
         return juce::Result::ok();
 
     if (! hasInput)
@@ -115,9 +162,6 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
 
     if (wantsPictures && options.pngDir == juce::File())
         return juce::Result::fail ("--png-every and --png-at need --png-dir to say where the pictures go");
-
-    if (options.wav != juce::File() && options.wav == options.midiOut)
-        return juce::Result::fail ("--wav and --midi-out name the same file");
 
     return juce::Result::ok();
 }
@@ -142,6 +186,7 @@ juce::String RenderOptions::usage()
            "  --mute-at T1,T2,...   toggles the Audio menu's mute at these times, in seconds\n"
            "  --samples DIR         the sample set (default: the one beside the program)\n"
            "  --help                this text\n"
+           "  --version             the program's version\n"
            "\n"
            "Exit status: 0 done, 1 the input or an output failed (nothing is written), 2 bad usage.\n";
 }

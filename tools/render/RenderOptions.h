@@ -10,7 +10,7 @@
 struct RenderOptions
 {
     juce::File input, wav, pngDir, midiOut, samples;
-    bool help = false;
+    bool help = false, version = false;
     double pngEvery = 0.0; // seconds; 0 for none
     std::vector<double> pngAt, muteAt;
 

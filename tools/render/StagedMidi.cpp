@@ -1,15 +1,14 @@
 #include "tools/render/StagedMidi.h"
 
+#include "tools/render/CheckedFileStream.h"
+
 juce::Result StagedMidi::open (const juce::File& targetFile)
 {
-    target = targetFile;
-    return checkTarget (target, false);
+    return stage (targetFile);
 }
 
 juce::Result StagedMidi::write (const std::vector<RenderPorts::Sent>& sent)
 {
-    temp = std::make_unique<juce::TemporaryFile> (target);
-
     // 1000 ticks per quarter note at 60 beats per minute: a tick is a millisecond.
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::textMetaEvent (3, "Vorna Demo Lab to the controller"), 0.0);
@@ -26,22 +25,16 @@ juce::Result StagedMidi::write (const std::vector<RenderPorts::Sent>& sent)
     file.setTicksPerQuarterNote (1000);
     file.addTrack (track);
 
-    juce::FileOutputStream out (temp->getFile());
+    CheckedFileStream out (stagedFile());
+    const auto written = file.writeTo (out, 0);
 
-    if (! out.openedOk() || ! file.writeTo (out, 0))
-        return juce::Result::fail ("cannot write " + target.getFullPathName());
+    if (auto closed = out.close (true); closed.failed())
+        return cannotWrite (closed.getErrorMessage());
 
-    out.flush();
-
-    if (out.getStatus().failed())
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage());
-
-    return juce::Result::ok();
+    return written ? juce::Result::ok() : cannotWrite ("the MIDI file cannot be made");
 }
 
-juce::Result StagedMidi::commit()
+void StagedMidi::addTo (OutputCommit& commit) const
 {
-    return temp->overwriteTargetFileWithTemporary()
-               ? juce::Result::ok()
-               : juce::Result::fail ("cannot move the finished MIDI file into place at " + target.getFullPathName());
+    commit.addFile (stagedFile(), target);
 }

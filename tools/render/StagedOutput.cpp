@@ -1,13 +1,17 @@
 #include "tools/render/StagedOutput.h"
 
-juce::Result StagedOutput::checkTarget (const juce::File& target, bool isFolder)
+juce::Result StagedOutput::stage (const juce::File& targetFile)
 {
-    if (! target.getParentDirectory().isDirectory())
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": its folder does not exist");
+    target = targetFile;
+    return staging.create (target);
+}
 
-    if (isFolder ? target.existsAsFile() : target.isDirectory())
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": it is a "
-                                   + (isFolder ? "file" : "folder"));
+juce::Result StagedOutput::cannotWrite (const juce::String& reason) const
+{
+    return juce::Result::fail ("cannot write " + target.getFullPathName() + ": " + reason);
+}
 
-    return juce::Result::ok();
+juce::File StagedOutput::stagedFile() const
+{
+    return staging.getFolder().getChildFile (target.getFileName());
 }

@@ -1,23 +1,33 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tools/render/OutputCommit.h"
+#include "tools/render/StagingFolder.h"
 
 //==============================================================================
 /**
-    An output of vorna-render, written where it cannot be taken for a finished one: into
-    a temporary file or folder beside its target, moved into place by commit() only once
-    the whole render has succeeded, and removed with this object otherwise.
+    An output of vorna-render, written where it cannot be taken for a finished one: into a
+    staging folder of this render's own beside its target, checked to the last byte, and
+    moved into place by an OutputCommit only once the whole render has succeeded. It is
+    removed with this object otherwise.
 */
 class StagedOutput
 {
 public:
     virtual ~StagedOutput() = default;
 
-    /** Moves the finished output into place. */
-    virtual juce::Result commit() = 0;
+    /** Adds the finished output to the moves that put the render's outputs in place. */
+    virtual void addTo (OutputCommit& commit) const = 0;
 
 protected:
-    /** An output's folder must exist and the output must not be a folder (or, for a folder
-        of pictures, a file). */
-    static juce::Result checkTarget (const juce::File& target, bool isFolder);
+    /** Makes the staging folder beside `target`. */
+    juce::Result stage (const juce::File& target);
+
+    /** "cannot write <target>: <reason>". */
+    juce::Result cannotWrite (const juce::String& reason) const;
+
+    /** The output's own file in the staging folder. */
+    juce::File stagedFile() const;
+
+    juce::File target;
+    StagingFolder staging;
 };

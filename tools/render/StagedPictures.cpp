@@ -1,47 +1,54 @@
 #include "tools/render/StagedPictures.h"
 
-StagedPictures::~StagedPictures()
-{
-    if (staging != juce::File())
-        staging.deleteRecursively();
-}
+#include "tools/render/CheckedFileStream.h"
+
 
 juce::Result StagedPictures::open (const juce::File& targetFolder)
 {
-    if (auto checked = checkTarget (targetFolder, true); checked.failed())
-        return checked;
+    if (auto staged = stage (targetFolder); staged.failed())
+        return staged;
 
-    target = targetFolder;
-    staging = target.getSiblingFile (target.getFileName() + ".partial").getNonexistentSibling();
-
-    if (! staging.createDirectory())
-        return juce::Result::fail ("cannot write pictures beside " + target.getFullPathName());
+    if (auto made = stagedFile().createDirectory(); made.failed())
+        return cannotWrite (made.getErrorMessage());
 
     return juce::Result::ok();
 }
 
 bool StagedPictures::write (juce::int64 milliseconds, const juce::Image& image)
 {
-    const auto name = pictureName (milliseconds);
     const auto& png = encoder.encode (image);
 
-    if (png.isEmpty() || ! staging.getChildFile (name).replaceWithData (png.getData(), png.getSize()))
+    if (png.isEmpty())
+    {
+        failure = "the picture at " + juce::String (milliseconds) + " ms cannot be encoded";
         return false;
+    }
 
-    names.add (name);
+    // Each picture is closed and checked here; the disk flush is one for all, in finish().
+    CheckedFileStream out (stagedFile().getChildFile (pictureName (milliseconds)));
+    out.write (png.getData(), png.getSize());
+
+    if (auto closed = out.close (false); closed.failed())
+    {
+        failure = closed.getErrorMessage();
+        return false;
+    }
+
+    ++count;
     return true;
 }
 
-juce::Result StagedPictures::commit()
+juce::Result StagedPictures::finish()
 {
-    if (! target.createDirectory())
-        return juce::Result::fail ("cannot make the folder " + target.getFullPathName());
-
-    for (const auto& name : names)
-        if (! staging.getChildFile (name).moveFileTo (target.getChildFile (name)))
-            return juce::Result::fail ("cannot move " + name + " into " + target.getFullPathName());
+    if (auto synced = staging.syncToDisk(); synced.failed())
+        return cannotWrite (synced.getErrorMessage());
 
     return juce::Result::ok();
+}
+
+void StagedPictures::addTo (OutputCommit& commit) const
+{
+    commit.addFolder (stagedFile(), target);
 }
 
 juce::String StagedPictures::pictureName (juce::int64 milliseconds)

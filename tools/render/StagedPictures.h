@@ -4,28 +4,32 @@
 #include "tools/render/StagedOutput.h"
 
 //==============================================================================
-/** The pictures of vorna-render, written as PNG files into a temporary folder beside the
-    target folder and named by their time. */
+/** The pictures of vorna-render, written as PNG files into a folder in its staging folder
+    and named by their time. */
 class StagedPictures final : public StagedOutput
 {
 public:
-    ~StagedPictures() override;
-
-    /** Checks the target folder and makes the temporary one beside it. */
+    /** Makes the staging folder and the pictures' folder in it. */
     juce::Result open (const juce::File& targetFolder);
 
-    /** Writes the picture taken at `milliseconds`. */
+    /** Writes the picture taken at `milliseconds`; false, with the reason kept, on failure. */
     bool write (juce::int64 milliseconds, const juce::Image& image);
 
-    int size() const { return names.size(); }
+    /** Why the last write failed. */
+    juce::Result writeFailure() const  { return cannotWrite (failure); }
 
-    juce::Result commit() override;
+    /** Flushes every picture to the disk. */
+    juce::Result finish();
+
+    int size() const { return count; }
+
+    void addTo (OutputCommit& commit) const override;
 
     /** The name of the picture taken at `milliseconds`: surface-0012500.png for 12.5 s. */
     static juce::String pictureName (juce::int64 milliseconds);
 
 private:
-    juce::File target, staging;
-    juce::StringArray names;
     PictureEncoder encoder;
+    juce::String failure;
+    int count = 0;
 };

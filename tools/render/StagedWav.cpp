@@ -2,16 +2,13 @@
 
 juce::Result StagedWav::open (const juce::File& targetFile, int sampleRate, int numChannels)
 {
-    if (auto checked = checkTarget (targetFile, false); checked.failed())
-        return checked;
+    if (auto staged = stage (targetFile); staged.failed())
+        return staged;
 
-    target = targetFile;
-    temp = std::make_unique<juce::TemporaryFile> (target);
-    stream = std::make_unique<juce::FileOutputStream> (temp->getFile());
+    stream = std::make_unique<CheckedFileStream> (stagedFile());
 
-    if (! stream->openedOk())
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": "
-                                   + stream->getStatus().getErrorMessage());
+    if (stream->getFailure().isNotEmpty())
+        return writeFailure();
 
     writer = std::make_unique<FloatWavWriter> (*stream, sampleRate, numChannels);
     return juce::Result::ok();
@@ -24,16 +21,16 @@ bool StagedWav::write (const juce::AudioBuffer<float>& block, int start, int num
 
 juce::Result StagedWav::finish()
 {
-    const auto finished = writer->finish() && stream->getStatus().wasOk();
+    writer->finish();
     writer = nullptr;
-    stream = nullptr;
-    return finished ? juce::Result::ok()
-                    : juce::Result::fail ("cannot finish writing " + target.getFullPathName());
+
+    if (auto closed = stream->close (true); closed.failed())
+        return cannotWrite (closed.getErrorMessage());
+
+    return juce::Result::ok();
 }
 
-juce::Result StagedWav::commit()
+void StagedWav::addTo (OutputCommit& commit) const
 {
-    return temp->overwriteTargetFileWithTemporary()
-               ? juce::Result::ok()
-               : juce::Result::fail ("cannot move the finished WAV into place at " + target.getFullPathName());
+    commit.addFile (stagedFile(), target);
 }

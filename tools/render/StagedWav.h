@@ -1,29 +1,30 @@
 #pragma once
 
+#include "tools/render/CheckedFileStream.h"
 #include "tools/render/FloatWavWriter.h"
 #include "tools/render/StagedOutput.h"
 
 #include <memory>
 
 //==============================================================================
-/** The WAV file of vorna-render, written block by block into a temporary file beside its
-    target. */
+/** The WAV file of vorna-render, written block by block into its staging folder. */
 class StagedWav final : public StagedOutput
 {
 public:
-    /** Checks the target and opens the temporary file for `numChannels` at `sampleRate`. */
+    /** Opens the staged file for `numChannels` at `sampleRate`. */
     juce::Result open (const juce::File& target, int sampleRate, int numChannels);
 
     bool write (const juce::AudioBuffer<float>& block, int start, int numSamples);
 
-    /** Completes the file; it stays temporary until commit. */
+    /** Why the last write failed. */
+    juce::Result writeFailure() const  { return cannotWrite (stream->getFailure()); }
+
+    /** Completes the file and flushes it to the disk; it stays staged until committed. */
     juce::Result finish();
 
-    juce::Result commit() override;
+    void addTo (OutputCommit& commit) const override;
 
 private:
-    juce::File target;
-    std::unique_ptr<juce::TemporaryFile> temp; // deleted with this, unless committed
-    std::unique_ptr<juce::FileOutputStream> stream;
+    std::unique_ptr<CheckedFileStream> stream;
     std::unique_ptr<FloatWavWriter> writer;
 };
