@@ -29,5 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE opens the X extensions' libraries itself at run time, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libxext6, libxrandr2, libxinerama1, libxcursor1, libxss1")
+# JACK is opened the same way, and only where a JACK server (or PipeWire's) is there to use.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
 
 include(CPack)
