@@ -18,12 +18,8 @@ if [ -z "${VORNA_IN_XVFB:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+source "$(dirname "$0")/../tests/helpers/x-session.sh"
+start_window_manager
 
 log=$(mktemp)
 "$program" >"$log" 2>&1 &
