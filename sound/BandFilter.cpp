@@ -59,9 +59,9 @@ BandFilter::OctaveGains BandFilter::octaveGains (const juce::IIRCoefficients& ba
     const auto* k = band.coefficients;
     OctaveGains gains {};
 
-    for (int octave = 0; octave < OctaveSpectrum::numOctaves; ++octave)
+    for (int octave = 0; octave < OctaveLevels::numOctaves; ++octave)
     {
-        const auto low = OctaveSpectrum::centre (octave) / juce::MathConstants<double>::sqrt2;
+        const auto low = OctaveLevels::centre (octave) / juce::MathConstants<double>::sqrt2;
         const auto high = juce::jmin (2.0 * low, 0.499 * sampleRate);
         double sum = 0.0;
 
@@ -90,11 +90,11 @@ double BandFilter::levelAim() const noexcept
     return levelGain (gains, heard, heardBySharer);
 }
 
-double BandFilter::levelGain (const OctaveGains& gains, const OctaveSpectrum& content, const OctaveSpectrum* moreContent) noexcept
+double BandFilter::levelGain (const OctaveGains& gains, const OctaveLevels& content, const OctaveLevels* moreContent) noexcept
 {
     double lifted = 0.0, total = 0.0;
 
-    for (int octave = 0; octave < OctaveSpectrum::numOctaves; ++octave)
+    for (int octave = 0; octave < OctaveLevels::numOctaves; ++octave)
     {
         const auto power = content.power (octave) + (moreContent != nullptr ? moreContent->power (octave) : 0.0);
         const auto loudness = power * content.weight (octave);

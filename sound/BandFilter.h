@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/OctaveSpectrum.h"
+#include "sound/OctaveLevels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,7 +15,7 @@
 
     The level stage knows what the band adds from the band's power gain in each octave
     (from its coefficients) and the long-term spectrum of the sound it filters (an
-    OctaveSpectrum of the last seconds): a band over the bass of a drum loop takes back
+    OctaveLevels of the last seconds): a band over the bass of a drum loop takes back
     more than one over its cymbals, and a band over cymbals more than one over a bass
     line. It never raises the level (a band that cuts is not made up for) and follows
     its aim smoothly, so that it moves with the music's balance over several beats, never
@@ -78,15 +78,15 @@ public:
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     //==============================================================================
-    /** The band's mean power gain, |H|^2, over each octave of an OctaveSpectrum. */
-    using OctaveGains = std::array<double, OctaveSpectrum::numOctaves>;
+    /** The band's mean power gain, |H|^2, over each of the octaves that OctaveLevels measures. */
+    using OctaveGains = std::array<double, OctaveLevels::numOctaves>;
     static OctaveGains octaveGains (const juce::IIRCoefficients&, double sampleRate) noexcept;
 
     /** The level stage's gain for a band of `gains` over a sound whose spectrum is the sum
         of `content` and `moreContent` (if not null): the inverse of the band's loudness
         gain, at most 1. */
-    static double levelGain (const OctaveGains& gains, const OctaveSpectrum& content,
-                             const OctaveSpectrum* moreContent = nullptr) noexcept;
+    static double levelGain (const OctaveGains& gains, const OctaveLevels& content,
+                             const OctaveLevels* moreContent = nullptr) noexcept;
 
 private:
     using Coefficients = std::array<double, 5>; // b0 b1 b2 a1 a2, normalised
@@ -117,8 +117,8 @@ private:
 
     double levelAim() const noexcept;
 
-    OctaveSpectrum heard;
-    const OctaveSpectrum* heardBySharer = nullptr;
+    OctaveLevels heard;
+    const OctaveLevels* heardBySharer = nullptr;
     OctaveGains gains {};
     double gain = 1.0, levelFollow = 0.0;
 

@@ -14,7 +14,7 @@
 
     Runs on one thread (the audio thread) and allocates nothing.
 */
-class OctaveSpectrum
+class OctaveLevels
 {
 public:
     static constexpr int numOctaves = 10;
@@ -30,7 +30,7 @@ public:
     /** How long the mean square remembers, in seconds (the time constant). */
     static constexpr double memorySeconds = 2.0;
 
-    explicit OctaveSpectrum (double sampleRate);
+    explicit OctaveLevels (double sampleRate);
 
     /** Takes in `numSamples` of each of `numChannels` channels (null entries count as silent). */
     void process (const float* const* channels, int numChannels, int numSamples) noexcept;
@@ -38,7 +38,7 @@ public:
     /** The mean square in octave `index`. */
     double power (int index) const noexcept   { return lane (meanSquares, index); }
 
-    /** loudnessWeight (index), worked out once when the spectrum is made. */
+    /** loudnessWeight (index), worked out once when the levels are made. */
     double weight (int index) const noexcept  { return weights[(size_t) index]; }
 
     /** Forgets the sound so far. */

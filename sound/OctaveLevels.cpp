@@ -1,9 +1,9 @@
-#include "sound/OctaveSpectrum.h"
+#include "sound/OctaveLevels.h"
 
 #include <cmath>
 #include <complex>
 
-OctaveSpectrum::OctaveSpectrum (double sampleRate)
+OctaveLevels::OctaveLevels (double sampleRate)
     : memory (1.0 - std::exp (-1.0 / (memorySeconds * sampleRate)))
 {
     // Band-pass sections with unity gain at the octave's centre; two of them, Q 1 each,
@@ -23,7 +23,7 @@ OctaveSpectrum::OctaveSpectrum (double sampleRate)
     }
 }
 
-double OctaveSpectrum::loudnessWeight (int index) noexcept
+double OctaveLevels::loudnessWeight (int index) noexcept
 {
     // The two stages of the K-weighting as the standard describes them, in the analogue
     // domain: their gains at a frequency, squared.
@@ -52,7 +52,7 @@ double OctaveSpectrum::loudnessWeight (int index) noexcept
     return sum / points;
 }
 
-void OctaveSpectrum::reset() noexcept
+void OctaveLevels::reset() noexcept
 {
     in1 = in2 = 0.0;
 
@@ -60,7 +60,7 @@ void OctaveSpectrum::reset() noexcept
         lanes->fill (Pair {});
 }
 
-void OctaveSpectrum::process (const float* const* channels, int numChannels, int numSamples) noexcept
+void OctaveLevels::process (const float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (numChannels <= 0)
         return;
