@@ -253,10 +253,11 @@ void AudioEngine::setPitch (int rotary, double frequency)
 void AudioEngine::setBand (double centreFrequency, double q, double gainFactor)
 {
     const auto coefficients = makeBandPass (sampleRate, centreFrequency, q, gainFactor);
-    band.setBand (coefficients);
+    const auto gains = BandFilter::octaveGains (coefficients, BeatGrid::sampleRate);
+    band.setBand (coefficients, gains);
 
     if (samplerFilter != nullptr)
-        samplerFilter->getBand().setBand (coefficients);
+        samplerFilter->getBand().setBand (coefficients, gains);
 }
 
 void AudioEngine::clearBand()

@@ -14,8 +14,11 @@ BandFilter::BandFilter()
 void BandFilter::setBand (const juce::IIRCoefficients& coefficients) noexcept
 {
     // Worked out here, on the message thread: the audio thread only weighs them.
-    const auto octaves = octaveGains (coefficients, BeatGrid::sampleRate);
+    setBand (coefficients, octaveGains (coefficients, BeatGrid::sampleRate));
+}
 
+void BandFilter::setBand (const juce::IIRCoefficients& coefficients, const OctaveGains& octaves) noexcept
+{
     const juce::SpinLock::ScopedLockType sl (lock);
 
     for (size_t k = 0; k < wish.coefficients.size(); ++k)

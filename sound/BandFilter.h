@@ -39,6 +39,9 @@ class BandFilter
 public:
     BandFilter();
 
+    /** The band's mean power gain, |H|^2, over each of the octaves that OctaveLevels measures. */
+    using OctaveGains = std::array<double, OctaveLevels::numOctaves>;
+
     /** The channels filtered; any further ones pass untouched. */
     static constexpr int numChannels = 2;
 
@@ -54,6 +57,10 @@ public:
     /** Switches the band on, or moves it, with `coefficients` designed for the sound's
         fixed rate. */
     void setBand (const juce::IIRCoefficients& coefficients) noexcept;
+
+    /** The same, with the band's octave gains already worked out (octaveGains), for
+        filters that share one band. */
+    void setBand (const juce::IIRCoefficients& coefficients, const OctaveGains& gains) noexcept;
 
     /** Fades the band out: the sound passes unchanged from fadeSamples on. */
     void clear() noexcept;
@@ -78,8 +85,6 @@ public:
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     //==============================================================================
-    /** The band's mean power gain, |H|^2, over each of the octaves that OctaveLevels measures. */
-    using OctaveGains = std::array<double, OctaveLevels::numOctaves>;
     static OctaveGains octaveGains (const juce::IIRCoefficients&, double sampleRate) noexcept;
 
     /** The level stage's gain for a band of `gains` over a sound whose spectrum is the sum
