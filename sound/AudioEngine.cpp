@@ -170,15 +170,15 @@ int AudioEngine::bankOffset (float x, float y) noexcept
 
 void AudioEngine::triggerRepeats (int numSamples)
 {
-    auto count = sampleCount.load (std::memory_order_relaxed);
+    const auto count = sampleCount.load (std::memory_order_relaxed);
+    const auto end = count + numSamples;
 
-    for (int sample = 0; sample < numSamples; ++sample)
+    // Every period is a multiple of the shortest: only at its multiples can a pad fire, so
+    // the count steps from one to the next, in order, through the samples of the block.
+    const auto intoPeriod = ((count % shortestPeriod) + shortestPeriod) % shortestPeriod;
+
+    for (auto point = count + shortestPeriod - intoPeriod; point <= end; point += shortestPeriod)
     {
-        ++count;
-
-        if (count % shortestPeriod != 0)
-            continue;
-
         for (int i = 0; i < (int) pads.size(); ++i)
         {
             const auto* pad = pads[(size_t) i];
@@ -188,12 +188,12 @@ void AudioEngine::triggerRepeats (int numSamples)
 
             const auto period = repeatPeriod (pad->getPressure());
 
-            if (period != 0 && count % period == 0)
+            if (period != 0 && point % period == 0)
                 sampleSynth.noteOn (midiChannel, firstPadNote + i + bankOffset (pad->getX(), pad->getY()), noteVelocity);
         }
     }
 
-    sampleCount.store (count, std::memory_order_relaxed);
+    sampleCount.store (end, std::memory_order_relaxed);
 }
 
 void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)

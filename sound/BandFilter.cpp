@@ -6,9 +6,13 @@
 #include <complex>
 
 BandFilter::BandFilter()
-    : heard (BeatGrid::sampleRate),
-      levelFollow (1.0 - std::exp (-1.0 / (levelSeconds * BeatGrid::sampleRate)))
+    : heard (BeatGrid::sampleRate)
 {
+    // The level stage follows its aim as a one-pole smoother would, sample by sample.
+    const auto keep = std::exp (-1.0 / (levelSeconds * BeatGrid::sampleRate));
+
+    for (size_t n = 0; n < follow.size(); ++n)
+        follow[n] = std::pow (keep, (double) n);
 }
 
 void BandFilter::setBand (const juce::IIRCoefficients& coefficients) noexcept
@@ -159,7 +163,7 @@ void BandFilter::takeWish() noexcept
     if (silent)
     {
         // Nothing of an earlier band may sound again: the filter starts from rest.
-        state.fill ({});
+        x1 = x2 = y1 = y2 = Pair {};
         current = target;
         glideLeft = 0;
         gain = levelAim();
@@ -193,54 +197,141 @@ void BandFilter::process (float* const* channels, int numChannelsGiven, int numS
     if (mix == 0.0 && mixStep == 0.0)
         return;
 
+    // Both channels run side by side; one that is missing runs on silence of its own.
+    std::array<float, partSamples> spare;
+    float* const given[] = { numFiltered > 0 ? channels[0] : nullptr, numFiltered > 1 ? channels[1] : nullptr };
     const auto aim = levelAim();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        if (glideLeft > 0)
-        {
-            // The glide ends on the very coefficients given, free of rounding on the way.
-            if (--glideLeft == 0)
-                current = target;
-            else
-                for (size_t k = 0; k < current.size(); ++k)
-                    current[k] += coefficientStep[k];
-        }
+        auto part = juce::jmin (partSamples, numSamples - done);
+        auto fadeEnds = false;
 
+        // A fade ends on the last sample of a part, so that from the next one on the
+        // sound is exactly the band or exactly dry.
         if (mixStep != 0.0)
         {
-            mix = juce::jlimit (0.0, 1.0, mix + mixStep);
+            const auto left = (int) std::ceil ((mixStep > 0.0 ? 1.0 - mix : mix) / std::abs (mixStep) - 1.0e-6);
 
-            if (mix == 0.0 || mix == 1.0)
-                mixStep = 0.0;
+            if (left <= part)
+            {
+                part = juce::jmax (1, left);
+                fadeEnds = true;
+            }
         }
 
-        gain += (aim - gain) * levelFollow;
+        // A glide ends on a part's last sample too, on the very coefficients given, free
+        // of rounding on the way.
+        const auto gliding = glideLeft > 0;
 
-        for (int c = 0; c < numFiltered; ++c)
+        if (gliding)
+            part = juce::jmin (part, glideLeft);
+
+        float* part0 = given[0] != nullptr ? given[0] + done : spare.data();
+        float* part1 = given[1] != nullptr ? given[1] + done : spare.data();
+
+        if (part0 == spare.data() || part1 == spare.data())
+            spare.fill (0.0f);
+
+        const auto gainStep = (aim + (gain - aim) * follow[(size_t) part] - gain) / part;
+
+        if (gliding)
         {
-            if (channels[c] == nullptr)
-                continue;
+            if (mixStep != 0.0)
+                filterPart<true, true> (part0, part1, part, gainStep);
+            else
+                filterPart<false, true> (part0, part1, part, gainStep);
 
-            auto& s = state[(size_t) c];
-            const double x = channels[c][i];
-            const auto y = current[0] * x + current[1] * s.x1 + current[2] * s.x2 - current[3] * s.y1 - current[4] * s.y2;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            channels[c][i] = (float) (x + mix * (gain * y - x));
+            glideLeft -= part;
+
+            if (glideLeft == 0)
+                current = target;
         }
+        else
+        {
+            if (mixStep != 0.0)
+                filterPart<true, false> (part0, part1, part, gainStep);
+            else
+                filterPart<false, false> (part0, part1, part, gainStep);
+        }
+
+        if (fadeEnds)
+        {
+            mix = mixStep > 0.0 ? 1.0 : 0.0;
+            mixStep = 0.0;
+
+            if (mix == 0.0)
+                break; // dry from here on
+        }
+
+        done += part;
     }
 
     // A filter fed silence decays towards denormal numbers, which cost time; a sample that
     // was not a number would sound on in it for ever.
-    for (auto& s : state)
+    for (int c = 0; c < numChannels; ++c)
     {
-        if (! std::isfinite (s.y1 + s.y2 + s.x1 + s.x2))
-            s = {};
+        if (! std::isfinite (x1[c] + x2[c] + y1[c] + y2[c]))
+            x1[c] = x2[c] = y1[c] = y2[c] = 0.0;
 
-        if (std::abs (s.y1) < 1.0e-20 && std::abs (s.y2) < 1.0e-20)
-            s.y1 = s.y2 = 0.0;
+        if (std::abs (y1[c]) < 1.0e-20 && std::abs (y2[c]) < 1.0e-20)
+            y1[c] = y2[c] = 0.0;
     }
+}
+
+template <bool fading, bool gliding>
+void BandFilter::filterPart (float* first, float* second, int numSamples, double gainStep) noexcept
+{
+    using Floats = float __attribute__ ((vector_size (8)));
+    const auto both = [] (double c) { return Pair { c, c }; };
+    auto b0 = both (current[0]), b1 = both (current[1]), b2 = both (current[2]), a1 = both (current[3]), a2 = both (current[4]);
+    const auto gStep = both (gainStep), mStep = both (mixStep);
+    auto in1 = x1, in2 = x2, out1 = y1, out2 = y2;
+    auto g = both (gain), m = both (mix);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if constexpr (gliding)
+        {
+            b0 += both (coefficientStep[0]);
+            b1 += both (coefficientStep[1]);
+            b2 += both (coefficientStep[2]);
+            a1 += both (coefficientStep[3]);
+            a2 += both (coefficientStep[4]);
+        }
+
+        const auto x = __builtin_convertvector ((Floats { first[i], second[i] }), Pair);
+        const auto y = b0 * x + b1 * in1 + b2 * in2 - a1 * out1 - a2 * out2;
+        in2 = in1;
+        in1 = x;
+        out2 = out1;
+        out1 = y;
+        g += gStep;
+
+        Pair out;
+
+        if constexpr (fading)
+        {
+            m += mStep;
+            out = x + m * (g * y - x);
+        }
+        else
+        {
+            out = g * y;
+        }
+
+        const auto sent = __builtin_convertvector (out, Floats);
+        first[i] = sent[0];
+        second[i] = sent[1];
+    }
+
+    if constexpr (gliding)
+        current = { b0[0], b1[0], b2[0], a1[0], a2[0] };
+
+    x1 = in1;
+    x2 = in2;
+    y1 = out1;
+    y2 = out2;
+    gain = g[0];
+    mix = m[0];
 }

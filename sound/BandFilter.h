@@ -125,12 +125,29 @@ private:
     OctaveLevels heard;
     const OctaveLevels* heardBySharer = nullptr;
     OctaveGains gains {};
-    double gain = 1.0, levelFollow = 0.0;
+    double gain = 1.0;
 
     /** How much of the band is heard, 0 (dry) to 1, and where it is heading. */
     double mix = 0.0, mixStep = 0.0;
 
-    /** Direct form I: the last two inputs and outputs of each channel. */
-    struct State { double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0; };
-    std::array<State, numChannels> state;
+    //==============================================================================
+    // The filter runs in parts of at most partSamples, on the same coefficients from part
+    // to part at rest (a glide moves them on sample by sample), with the level stage's
+    // gain and the fade moving on from sample to sample as straight lines. A part ends
+    // where a fade or a glide ends.
+    static constexpr int partSamples = 32;
+
+    /** Both channels side by side in one register, the first in lane 0. */
+    using Pair = double __attribute__ ((vector_size (16)));
+
+    template <bool fading, bool gliding>
+    void filterPart (float* first, float* second, int numSamples, double gainStep) noexcept;
+
+    /** The level stage's gain, n samples on, keeps follow[n] of its distance from its aim. */
+    std::array<double, partSamples + 1> follow {};
+
+    /** Direct form I, both channels at once: the last two inputs and outputs. Unlike the
+        transposed forms it keeps no sums of the coefficients' making, so that a glide
+        moves the sound and not what the filter remembers. */
+    Pair x1 {}, x2 {}, y1 {}, y2 {};
 };

@@ -2,24 +2,53 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+
+namespace
+{
+// The half-band split's allpass coefficients, found by a minimax fit: 36.2 dB of stopband
+// from 0.3 of the split's rate up. The branch of each pair's second sample has a0, the
+// branch of its first (the one a sample later in time) a1.
+constexpr float a0 = 0.236471f;
+constexpr float a1 = 0.714542f;
+} // namespace
 
 OctaveLevels::OctaveLevels (double sampleRate)
-    : memory (1.0 - std::exp (-1.0 / (memorySeconds * sampleRate)))
 {
-    // Band-pass sections with unity gain at the octave's centre; two of them, Q 1 each,
-    // pass about an octave between their half-power points.
-    static_assert (numOctaves % 2 == 0, "octaves go two to a register");
+    for (int octave = 0; octave < numOctaves; ++octave)
+    {
+        // A sharp octave's split hands out one square for every 2^(level + 1) samples.
+        const auto level = numOctaves - 1 - octave;
+        const auto samplesPerSquare = (double) (2 << level);
+        memory[(size_t) octave] = 1.0 - std::exp (-samplesPerSquare / (memorySeconds * sampleRate));
+        weights[(size_t) octave] = loudnessWeight (octave);
+    }
+
+    // Each octave's band-pass: two sections, Q 1 each, with unity gain at the octave's
+    // centre; over a sharp octave it lets through its mean power gain there, taken over
+    // points spaced alike in pitch, as music spreads its power.
+    constexpr int points = 32;
 
     for (int i = 0; i < numOctaves; ++i)
     {
         const auto w = juce::MathConstants<double>::twoPi * centre (i) / sampleRate;
         const auto alpha = std::sin (w) / 2.0;
         const auto a0 = 1.0 + alpha;
+        const auto b0 = alpha / a0, a1 = -2.0 * std::cos (w) / a0, a2 = (1.0 - alpha) / a0;
 
-        lane (b0, i) = alpha / a0;
-        lane (a1, i) = -2.0 * std::cos (w) / a0;
-        lane (a2, i) = (1.0 - alpha) / a0;
-        weights[(size_t) i] = loudnessWeight (i);
+        for (int j = 0; j < numOctaves; ++j)
+        {
+            const auto low = sharpEdge (j, sampleRate);
+            double sum = 0.0;
+
+            for (int p = 0; p < points; ++p)
+            {
+                const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * low * std::pow (2.0, (p + 0.5) / points) / sampleRate);
+                sum += juce::square (std::norm (b0 * (1.0 - z * z) / (1.0 + a1 * z + a2 * z * z)));
+            }
+
+            hears[(size_t) i][(size_t) j] = sum / points;
+        }
     }
 }
 
@@ -54,10 +83,9 @@ double OctaveLevels::loudnessWeight (int index) noexcept
 
 void OctaveLevels::reset() noexcept
 {
-    in1 = in2 = 0.0;
-
-    for (auto* lanes : { &mid1, &mid2, &out1, &out2, &meanSquares })
-        lanes->fill (Pair {});
+    splits.fill ({});
+    meanSquares.fill (0.0);
+    powers.fill (0.0);
 }
 
 void OctaveLevels::process (const float* const* channels, int numChannels, int numSamples) noexcept
@@ -65,55 +93,117 @@ void OctaveLevels::process (const float* const* channels, int numChannels, int n
     if (numChannels <= 0)
         return;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto share = 1.0f / (float) numChannels;
+
+    for (int done = 0; done < numSamples;)
     {
-        double x = 0.0;
+        const auto part = juce::jmin (maxPart, numSamples - done);
+        auto* mid = work.data() + 1;
+        bool any = false;
 
         for (int c = 0; c < numChannels; ++c)
-            if (channels[c] != nullptr)
-                x += channels[c][i];
-
-        x /= numChannels;
-        const auto change = x - in2;
-        in2 = in1;
-        in1 = x;
-
-        // Two octaves at a time, each computing exactly what a section of its own would.
-        for (size_t k = 0; k < numPairs; ++k)
         {
-            const auto mid = b0[k] * change - a1[k] * mid1[k] - a2[k] * mid2[k];
-            const auto y = b0[k] * (mid - mid2[k]) - a1[k] * out1[k] - a2[k] * out2[k];
-            mid2[k] = mid1[k];
-            mid1[k] = mid;
-            out2[k] = out1[k];
-            out1[k] = y;
-            meanSquares[k] += (y * y - meanSquares[k]) * memory;
+            if (channels[c] == nullptr)
+                continue;
+
+            if (any)
+                juce::FloatVectorOperations::addWithMultiply (mid, channels[c] + done, share, part);
+            else
+                juce::FloatVectorOperations::copyWithMultiply (mid, channels[c] + done, share, part);
+
+            any = true;
         }
+
+        if (! any)
+            juce::FloatVectorOperations::clear (mid, part);
+
+        analyse (part);
+        done += part;
     }
 
-    // Silence decays towards denormal numbers, which cost time; a sample that was not a
-    // number would stay in the mean for ever.
-    if (! std::isfinite (in1 + in2))
-        in1 = in2 = 0.0;
+    hearThroughBandPasses();
+}
 
-    for (int k = 0; k < numOctaves; ++k)
+void OctaveLevels::hearThroughBandPasses() noexcept
+{
+    for (size_t i = 0; i < powers.size(); ++i)
     {
-        auto& m1 = lane (mid1, k);
-        auto& m2 = lane (mid2, k);
-        auto& o1 = lane (out1, k);
-        auto& o2 = lane (out2, k);
-        auto& meanSquare = lane (meanSquares, k);
+        double sum = 0.0;
 
-        if (! std::isfinite (m1 + m2 + o1 + o2))
-            m1 = m2 = o1 = o2 = 0.0;
+        for (size_t j = 0; j < meanSquares.size(); ++j)
+            sum += hears[i][j] * meanSquares[j];
 
-        if (std::abs (m1) < 1.0e-20 && std::abs (m2) < 1.0e-20)
-            m1 = m2 = 0.0;
+        powers[i] = sum;
+    }
+}
 
-        if (std::abs (o1) < 1.0e-20 && std::abs (o2) < 1.0e-20)
-            o1 = o2 = 0.0;
+void OctaveLevels::analyse (int numSamples) noexcept
+{
+    auto count = numSamples;
+
+    for (int level = 0; level < numOctaves; ++level)
+    {
+        auto& split = splits[(size_t) level];
+        auto* in = work.data() + 1;
+
+        // A sample left over from the last part pairs with this part's first.
+        if (split.isWaiting)
+        {
+            --in;
+            in[0] = split.waiting;
+            ++count;
+        }
+
+        const auto pairs = count / 2;
+        split.isWaiting = (count % 2) != 0;
+
+        if (split.isWaiting)
+            split.waiting = in[count - 1];
+
+        // Both branches side by side: a pair's first sample in lane 0, its second in lane 1.
+        const Floats coefficients { a1, a0 };
+        auto last = split.in, sent = split.out;
+        Floats squares {};
+
+        // The lower half goes back into `work` from slot 1 on, never ahead of what is read.
+        for (int k = 0; k < pairs; ++k)
+        {
+            Floats pair;
+            std::memcpy (&pair, in + 2 * k, sizeof (pair));
+            const auto out = coefficients * (pair - sent) + last;
+            last = pair;
+            sent = out;
+
+            // Lane 0 of the sum is the lower half, twice; the difference is the upper
+            // half, twice, in either lane.
+            const auto swapped = __builtin_shufflevector (out, out, 1, 0);
+            const auto upper = out - swapped;
+            squares += upper * upper;
+            work[(size_t) k + 1] = 0.5f * (out + swapped)[0];
+        }
+
+        // Silence decays towards denormal numbers, which cost time; a sample that was not
+        // a number would stay in the filter for ever.
+        const auto settled = sent[0] * sent[0] + sent[1] * sent[1];
+
+        if (! std::isfinite (settled + last[0] + last[1]) || settled < 1.0e-30f)
+            last = sent = Floats {};
+
+        split.in = last;
+        split.out = sent;
+
+        if (! std::isfinite (split.waiting))
+            split.waiting = 0.0f;
+
+        // The mean as if each square had come in on its own: the part is short against
+        // the memory, so its squares weigh alike.
+        const auto octave = (size_t) (numOctaves - 1 - level);
+        auto& meanSquare = meanSquares[octave];
+        meanSquare += memory[octave] * (0.25 * (double) squares[0] - pairs * meanSquare);
 
         if (! std::isfinite (meanSquare) || meanSquare < 1.0e-30)
             meanSquare = 0.0;
+
+        count = pairs;
     }
 }
