@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 BandFilter::BandFilter()
     : heard (BeatGrid::sampleRate)
@@ -289,7 +290,7 @@ void BandFilter::filterPart (float* first, float* second, int numSamples, double
     auto in1 = x1, in2 = x2, out1 = y1, out2 = y2;
     auto g = both (gain), m = both (mix);
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto glide = [&]
     {
         if constexpr (gliding)
         {
@@ -299,28 +300,67 @@ void BandFilter::filterPart (float* first, float* second, int numSamples, double
             a1 += both (coefficientStep[3]);
             a2 += both (coefficientStep[4]);
         }
+    };
 
-        const auto x = __builtin_convertvector ((Floats { first[i], second[i] }), Pair);
-        const auto y = b0 * x + b1 * in1 + b2 * in2 - a1 * out1 - a2 * out2;
-        in2 = in1;
-        in1 = x;
-        out2 = out1;
-        out1 = y;
+    // The output for input x after inputs xa and xb and outputs ya and yb.
+    const auto filter = [&] (Pair x, Pair xa, Pair xb, Pair ya, Pair yb) { return b0 * x + b1 * xa + b2 * xb - a1 * ya - a2 * yb; };
+
+    // What is heard of the band's output y for input x.
+    const auto hear = [&] (Pair x, Pair y)
+    {
         g += gStep;
-
-        Pair out;
 
         if constexpr (fading)
         {
             m += mStep;
-            out = x + m * (g * y - x);
+            return x + m * (g * y - x);
         }
         else
         {
-            out = g * y;
+            return g * y;
         }
+    };
 
-        const auto sent = __builtin_convertvector (out, Floats);
+    int i = 0;
+
+    // Two samples at a time: the second reads the first's input and output where the
+    // one after reads the state, so that nothing is copied from one to the other.
+    for (; i + 1 < numSamples; i += 2)
+    {
+        Floats firsts, seconds;
+        std::memcpy (&firsts, first + i, sizeof (firsts));
+        std::memcpy (&seconds, second + i, sizeof (seconds));
+        const auto xA = __builtin_convertvector (__builtin_shufflevector (firsts, seconds, 0, 2), Pair);
+        const auto xB = __builtin_convertvector (__builtin_shufflevector (firsts, seconds, 1, 3), Pair);
+
+        glide();
+        const auto yA = filter (xA, in1, in2, out1, out2);
+        const auto heardA = __builtin_convertvector (hear (xA, yA), Floats);
+        glide();
+        const auto yB = filter (xB, xA, in1, yA, out1);
+        const auto heardB = __builtin_convertvector (hear (xB, yB), Floats);
+
+        in2 = xA;
+        in1 = xB;
+        out2 = yA;
+        out1 = yB;
+
+        firsts = __builtin_shufflevector (heardA, heardB, 0, 2);
+        seconds = __builtin_shufflevector (heardA, heardB, 1, 3);
+        std::memcpy (first + i, &firsts, sizeof (firsts));
+        std::memcpy (second + i, &seconds, sizeof (seconds));
+    }
+
+    if (i < numSamples)
+    {
+        const auto x = __builtin_convertvector ((Floats { first[i], second[i] }), Pair);
+        glide();
+        const auto y = filter (x, in1, in2, out1, out2);
+        const auto sent = __builtin_convertvector (hear (x, y), Floats);
+        in2 = in1;
+        in1 = x;
+        out2 = out1;
+        out1 = y;
         first[i] = sent[0];
         second[i] = sent[1];
     }
