@@ -153,3 +153,59 @@ TEST (BandFilter, OffItPassesTheSoundUntouchedAndOnAgainItStartsAfresh)
     for (int i = 0; i < again.getNumSamples(); ++i)
         ASSERT_NEAR (again.getSample (0, i), freshAgain.getSample (0, i), 1.0e-4f) << "at " << i;
 }
+
+TEST (BandFilter, OnceFadedInItIsThePlainBandTimesItsLevelInBlocksOfAnySize)
+{
+    // Both channels different, against a plain direct form I in double on the very
+    // coefficients given: once the fade has ended, each output sample is the plain band's
+    // times the level stage's gain, which hardly moves over steady noise.
+    const auto band = makeBandPass (rate, 1000.0, 2.0, 4.0);
+    const auto length = (int) rate;
+    juce::Random random (5);
+    juce::AudioBuffer<float> input (2, length);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            input.setSample (c, i, 0.2f * (random.nextFloat() - 0.5f));
+
+    for (const int blockSize : { 1, 7, 32, 33, 512, 997 })
+    {
+        SCOPED_TRACE (blockSize);
+        BandFilter filter;
+        filter.setBand (band);
+        auto output = input;
+
+        for (int at = 0; at < length; at += blockSize)
+        {
+            float* channels[] = { output.getWritePointer (0, at), output.getWritePointer (1, at) };
+            filter.process (channels, 2, juce::jmin (blockSize, length - at));
+        }
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto* k = band.coefficients;
+            double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+            double lowest = 1.0e9, highest = -1.0e9;
+
+            for (int i = 0; i < length; ++i)
+            {
+                const double x = input.getSample (c, i);
+                const auto y = k[0] * x + k[1] * x1 + k[2] * x2 - k[3] * y1 - k[4] * y2;
+                x2 = x1;
+                x1 = x;
+                y2 = y1;
+                y1 = y;
+
+                if (i >= length / 2 && std::abs (y) > 0.05)
+                {
+                    const auto gain = output.getSample (c, i) / y;
+                    lowest = std::min (lowest, gain);
+                    highest = std::max (highest, gain);
+                }
+            }
+
+            EXPECT_LT (highest - lowest, 0.01 * lowest) << "channel " << c << ": gain " << lowest << " to " << highest;
+            EXPECT_LT (lowest, 1.0) << "the level stage takes back what the band adds";
+        }
+    }
+}
