@@ -323,8 +323,8 @@ void BandFilter::filterPart (float* first, float* second, int numSamples, double
 
     int i = 0;
 
-    // Two samples at a time: the second reads the first's input and output where the
-    // one after reads the state, so that nothing is copied from one to the other.
+    // Two samples at a time: the second takes the first's input and output straight from
+    // it, and the state is moved on once for both.
     for (; i + 1 < numSamples; i += 2)
     {
         Floats firsts, seconds;
