@@ -15,6 +15,7 @@
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
 #include "widgets/Drawing.h"
+#include "widgets/SurfaceRenderer.h"
 
 Instrument::Instrument() : Instrument (SampleSet::findDefaultFolder()) {}
 
@@ -159,7 +160,8 @@ void Instrument::toggleMute()
 juce::Image Instrument::snapshot() const
 {
     juce::Image image (juce::Image::RGB, vornaGraph->getWidth(), vornaGraph->getHeight(), true);
-    juce::Graphics g (image);
+    SurfaceRenderer renderer (image); // as the window paints
+    juce::Graphics g (renderer);
     g.fillAll (Drawing::caseGrey);
     vornaGraph->paintEntireComponent (g, true);
     return image;

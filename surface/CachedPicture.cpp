@@ -1,5 +1,7 @@
 #include "surface/CachedPicture.h"
 
+#include "widgets/SurfaceRenderer.h"
+
 #include <cmath>
 
 bool CachedPicture::isMadeFor (juce::Point<int> size, float scale) const noexcept
@@ -31,10 +33,15 @@ void CachedPicture::drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce
     if (pixels.isEmpty())
         return;
 
-    const auto part = image.getClippedImage (pixels);
-
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
+
+    if (madeScale == 1.0f)
+        if (auto* renderer = SurfaceRenderer::of (g))
+            if (renderer->copyOpaque (image, pixels, origin + pixels.getPosition()))
+                return;
+
+    const auto part = image.getClippedImage (pixels);
 
     if (madeScale == 1.0f)
         g.drawImageAt (part, origin.x + pixels.getX(), origin.y + pixels.getY());

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+//==============================================================================
+/**
+    JUCE's software renderer with two short cuts for what the surface draws again and
+    again, each giving the very pixels the renderer gives without it:
+
+    - a shape filled at a place it was filled before is not scanned again: the renderer
+      keeps the scanned shape (JUCE's EdgeTable) for each path, stroke and transform, and
+      fills it again. Scanning a path (flattening its curves, sorting its edges) costs
+      more than filling it. The kept shape is used only where the clip holds it whole:
+      a shape cut by the clip's bounds is scanned afresh, as JUCE scans it cut;
+    - an opaque picture drawn untransformed over a clip of rectangles is copied row by
+      row, also into an image with alpha, where JUCE blends it pixel by pixel.
+
+    The window's look and feel (SurfaceLookAndFeel) paints through it, and so do the
+    surface's snapshots. Drawing finds it in a Graphics (of) and falls back to JUCE's
+    own calls where a Graphics draws through another context.
+
+    Each thread that paints keeps its own shapes; once `capacity` are kept, the next new
+    one starts them afresh.
+*/
+class SurfaceRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    /** The renderer `g` draws through, or null when it draws through another context. */
+    static SurfaceRenderer* of (juce::Graphics& g);
+
+    /** Fills `path` with the current fill, as Graphics::fillPath does; stroked as `stroke`
+        first where one is given, as Graphics::strokePath does. */
+    void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr);
+
+    /** Copies the pixels `area` of the opaque `picture` to `at` in the current
+        coordinates, where it can: with no transform but a whole-pixel offset, a clip of
+        rectangles and full opacity. Returns false, having drawn nothing, where it cannot. */
+    bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
+
+    /** How many scanned shapes a thread keeps at most. */
+    static constexpr size_t capacity = 4096;
+};
