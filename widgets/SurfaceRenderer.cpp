@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -33,28 +34,42 @@ struct ShapeKeyHash
     size_t operator() (const ShapeKey& k) const noexcept { return k.hash; }
 };
 
-/** A shape as JUCE scans it, in device pixels. */
+/** A shape as JUCE scans it, in device pixels, within the bounds it was scanned in. */
 struct KeptShape
 {
     juce::Path outline;            // what is filled: the path, or its stroke's outline
     juce::Rectangle<int> area;     // the pixels its outline's bounds cover
-    std::optional<juce::EdgeTable> table;
+    std::vector<juce::EdgeTable> tables;
+
+    /** How many scans within different clips a shape keeps (a shape cut by the bounds of the
+        element that draws it is cut the same way every time). */
+    static constexpr size_t maxTables = 4;
+
+    /** The shape as JUCE scans it within `clipBounds`. JUCE scans a shape within the clip's
+        bounds and cuts it there; a shape scanned within those bounds cut down to one pixel
+        around the shape is cut the same way, and fits every clip that cuts it alike. */
+    const juce::EdgeTable& scannedWithin (juce::Rectangle<int> clipBounds, const juce::AffineTransform& transform)
+    {
+        const auto bounds = clipBounds.getIntersection (area.expanded (1));
+
+        for (const auto& table : tables)
+            if (table.getMaximumBounds() == bounds)
+                return table;
+
+        if (tables.size() >= maxTables)
+            tables.erase (tables.begin());
+
+        auto& table = tables.emplace_back (bounds, outline, transform);
+        table.optimiseTable();
+        return table;
+    }
 };
 
-KeptShape scan (const ShapeKey& key, float scale)
+KeptShape outlineOf (const ShapeKey& key, float scale)
 {
     KeptShape shape;
     shape.outline = key.stroke ? StrokeMemo::outline (key.path, *key.stroke, scale) : key.path;
     shape.area = shape.outline.getBoundsTransformed (key.transform).getSmallestIntegerContainer();
-
-    // Scanned within bounds a pixel wider all round than the shape, the table holds what
-    // JUCE scans within any clip that holds those bounds: it cuts nothing.
-    if (! shape.area.isEmpty())
-    {
-        shape.table.emplace (shape.area.expanded (1), shape.outline, key.transform);
-        shape.table->optimiseTable();
-    }
-
     return shape;
 }
 
@@ -115,21 +130,18 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
         if (shapes.size() >= capacity)
             shapes.clear();
 
-        auto shape = scan (key, state.transform.getPhysicalPixelScaleFactor());
+        auto shape = outlineOf (key, state.transform.getPhysicalPixelScaleFactor());
         found = shapes.emplace (std::move (key), std::move (shape)).first;
     }
 
-    const auto& shape = found->second;
+    auto& shape = found->second;
     const auto clipBounds = state.clip->getClipBounds();
 
-    // As SavedStateBase::fillPath, which scans the shape within the clip's bounds.
+    // As SavedStateBase::fillPath does.
     if (shape.outline.isEmpty() || ! shape.area.intersects (clipBounds))
         return;
 
-    if (shape.table && clipBounds.contains (shape.table->getMaximumBounds()))
-        state.fillShape (*new EdgeTableRegion (*shape.table), false);
-    else
-        state.fillPath (shape.outline, {});
+    state.fillShape (*new EdgeTableRegion (shape.scannedWithin (clipBounds, found->first.transform)), false);
 }
 
 //==============================================================================

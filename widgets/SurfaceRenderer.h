@@ -10,8 +10,8 @@
     - a shape filled at a place it was filled before is not scanned again: the renderer
       keeps the scanned shape (JUCE's EdgeTable) for each path, stroke and transform, and
       fills it again. Scanning a path (flattening its curves, sorting its edges) costs
-      more than filling it. The kept shape is used only where the clip holds it whole:
-      a shape cut by the clip's bounds is scanned afresh, as JUCE scans it cut;
+      more than filling it. JUCE scans a shape within the clip's bounds, which cut it;
+      the renderer keeps a shape scanned within each cut it meets;
     - an opaque picture drawn untransformed over a clip of rectangles is copied row by
       row, also into an image with alpha, where JUCE blends it pixel by pixel.
 

@@ -331,9 +331,10 @@ TEST (SurfacePictures, BasesAreDrawnOnceUntilTheScaleChanges)
 
 TEST (SurfacePictures, TheWindowsRendererDrawsShapesCutByTheClipAsJuceDoes)
 {
-    // The renderer keeps each shape as it scans it whole; where a clip cuts a shape, JUCE
-    // scans it cut (and rounds the cut edge its own way), so the renderer must too. The
-    // surface is drawn afresh here, all of it through shapes, within clips that cut them.
+    // JUCE scans a shape within the clip's bounds, which cut it (and rounds the cut edge its
+    // own way); the renderer keeps a shape scanned within each cut it meets. The surface is
+    // drawn afresh here, all of it through shapes, within clips that cut them, twice: once
+    // scanned, once from what was kept.
     Twins t;
     t.send (touchEverything (100));
     const auto pad = t.fresh.getLocalArea (t.fresh.getPad (5), t.fresh.getPad (5)->getLocalBounds());
@@ -363,10 +364,13 @@ TEST (SurfacePictures, TheWindowsRendererDrawsShapesCutByTheClipAsJuceDoes)
     const juce::RectangleList<int> whole (t.fresh.getLocalBounds());
     paint (whole, true); // every shape scanned whole, and kept
 
-    for (const auto& clip : clips)
+    for (int time = 0; time < 2; ++time)
     {
-        juce::Point<int> first;
-        EXPECT_EQ (ComponentSnapshot::differentPixels (paint (clip, true), paint (clip, false), 0, &first), 0)
-            << "within " << clip.getBounds().toString() << ", first at " << first.toString();
+        for (const auto& clip : clips)
+        {
+            juce::Point<int> first;
+            EXPECT_EQ (ComponentSnapshot::differentPixels (paint (clip, true), paint (clip, false), 0, &first), 0)
+                << "within " << clip.getBounds().toString() << " (time " << time << "), first at " << first.toString();
+        }
     }
 }
