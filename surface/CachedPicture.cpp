@@ -15,6 +15,7 @@ std::unique_ptr<juce::Graphics> CachedPicture::startMaking (juce::Point<int> siz
     const auto pixels = [scale] (int units) { return juce::jmax (1, (int) std::ceil ((float) units * scale)); };
 
     image = juce::Image (juce::Image::RGB, pixels (size.x), pixels (size.y), true);
+    withAlpha = {};
     madeSize = size;
     madeScale = scale;
 
@@ -38,7 +39,7 @@ void CachedPicture::drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce
 
     if (madeScale == 1.0f)
         if (auto* renderer = SurfaceRenderer::of (g))
-            if (renderer->copyOpaque (image, pixels, origin + pixels.getPosition()))
+            if (renderer->copyOpaque (inFormat (renderer->getTargetFormat()), pixels, origin + pixels.getPosition()))
                 return;
 
     const auto part = image.getClippedImage (pixels);
@@ -51,9 +52,21 @@ void CachedPicture::drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce
                                           .translated (origin.toFloat()));
 }
 
+const juce::Image& CachedPicture::inFormat (juce::Image::PixelFormat format) const
+{
+    if (format != juce::Image::ARGB)
+        return image;
+
+    if (! withAlpha.isValid())
+        withAlpha = image.convertedToFormat (juce::Image::ARGB);
+
+    return withAlpha;
+}
+
 void CachedPicture::forget()
 {
     image = {};
+    withAlpha = {};
     madeSize = {};
     madeScale = 0.0f;
 }

@@ -145,6 +145,11 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
 }
 
 //==============================================================================
+juce::Image::PixelFormat SurfaceRenderer::getTargetFormat() const
+{
+    return stack->image.getFormat();
+}
+
 bool SurfaceRenderer::copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at)
 {
     auto& state = *stack;
@@ -155,16 +160,22 @@ bool SurfaceRenderer::copyOpaque (const juce::Image& picture, juce::Rectangle<in
     auto* rectangles = dynamic_cast<RectangleListRegion*> (state.clip.get());
     const auto destFormat = state.image.getFormat();
 
+    const auto sameFormat = picture.getFormat() == destFormat && destFormat != juce::Image::SingleChannel;
+    const auto addAlpha = picture.getFormat() == juce::Image::RGB && destFormat == juce::Image::ARGB;
+
     if (rectangles == nullptr || ! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 0xFF
-         || picture.getFormat() != juce::Image::RGB || (destFormat != juce::Image::RGB && destFormat != juce::Image::ARGB))
+         || ! (sameFormat || addAlpha))
         return false;
 
-    area = area.getIntersection (picture.getBounds());
     const auto offset = at + state.transform.offset - area.getPosition(); // from the picture's pixels to the image's
+    area = area.getIntersection (picture.getBounds());
     const auto target = (area + offset).getIntersection (state.image.getBounds());
 
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+
+    if (sameFormat ? to.pixelStride != from.pixelStride : (from.pixelStride != 3 || to.pixelStride != 4))
+        return false;
 
     for (const auto& clipRectangle : rectangles->clip)
     {
@@ -172,22 +183,13 @@ bool SurfaceRenderer::copyOpaque (const juce::Image& picture, juce::Rectangle<in
 
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            const auto* src = reinterpret_cast<const juce::PixelRGB*> (from.getPixelPointer (r.getX() - offset.x, y - offset.y));
+            const auto* src = from.getPixelPointer (r.getX() - offset.x, y - offset.y);
             auto* dest = to.getPixelPointer (r.getX(), y);
 
-            if (destFormat == juce::Image::RGB && to.pixelStride == from.pixelStride)
-            {
+            if (sameFormat) // an opaque pixel blended over anything is itself
                 std::memcpy (dest, src, (size_t) (r.getWidth() * from.pixelStride));
-            }
-            else if (destFormat == juce::Image::ARGB && to.pixelStride == 4)
-            {
-                copyToARGB (reinterpret_cast<const juce::uint8*> (src), reinterpret_cast<juce::uint32*> (dest), r.getWidth());
-            }
             else
-            {
-                for (int x = 0; x < r.getWidth(); ++x)
-                    reinterpret_cast<juce::PixelRGB*> (dest + x * to.pixelStride)->set (src[x]);
-            }
+                copyToARGB (src, reinterpret_cast<juce::uint32*> (dest), r.getWidth());
         }
     }
 

@@ -34,9 +34,13 @@ public:
         first where one is given, as Graphics::strokePath does. */
     void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr);
 
-    /** Copies the pixels `area` of the opaque `picture` to `at` in the current
-        coordinates, where it can: with no transform but a whole-pixel offset, a clip of
-        rectangles and full opacity. Returns false, having drawn nothing, where it cannot. */
+    /** The format of the image the renderer draws into now. */
+    juce::Image::PixelFormat getTargetFormat() const;
+
+    /** Copies the pixels `area` of the opaque `picture` (every pixel of full alpha) to `at`
+        in the current coordinates, where it can: with no transform but a whole-pixel offset,
+        a clip of rectangles and full opacity, from a picture without alpha or one in the
+        format drawn into. Returns false, having drawn nothing, where it cannot. */
     bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
 
     /** How many scanned shapes a thread keeps at most. */
