@@ -73,6 +73,140 @@ KeptShape outlineOf (const ShapeKey& key, float scale)
     return shape;
 }
 
+/** The colours of a radial gradient, untransformed, at each pixel of an area, as JUCE works
+    them out pixel by pixel while it fills: a shape filled again with the same gradient
+    reads them instead of working them out again. */
+struct GradientField
+{
+    juce::Rectangle<int> area;
+    std::vector<juce::PixelARGB> colours;
+
+    /** Makes sure the field covers `needed`, working out the colours of `gradient` anew over
+        what it covers then. */
+    void cover (juce::Rectangle<int> needed, const juce::ColourGradient& gradient)
+    {
+        if (area.contains (needed))
+            return;
+
+        area = area.isEmpty() ? needed : area.getUnion (needed);
+        colours.resize ((size_t) area.getWidth() * (size_t) area.getHeight());
+
+        // As SoftwareRendererSavedState::fillWithGradient and EdgeTableFillers::Gradient do.
+        juce::HeapBlock<juce::PixelARGB> lookupTable;
+        const auto numEntries = gradient.createLookupTable ({}, lookupTable);
+        juce::RenderingHelpers::GradientPixelIterators::Radial radial (gradient, {}, lookupTable, numEntries - 1);
+        auto* c = colours.data();
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            radial.setY (y);
+
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                *c++ = radial.getPixel (x);
+        }
+    }
+
+    const juce::PixelARGB* row (int y) const noexcept
+    {
+        return colours.data() + (size_t) (y - area.getY()) * (size_t) area.getWidth() - area.getX();
+    }
+};
+
+struct GradientKey
+{
+    juce::ColourGradient gradient;
+    size_t hash;
+
+    bool operator== (const GradientKey& other) const noexcept { return hash == other.hash && gradient == other.gradient; }
+};
+
+struct GradientKeyHash
+{
+    size_t operator() (const GradientKey& k) const noexcept { return k.hash; }
+};
+
+/** How many gradient fields a thread keeps at most. */
+constexpr size_t maxFields = 1024;
+
+/** Fills an edge table from a gradient field: JUCE's EdgeTableFillers::Gradient, with each
+    pixel's colour read from the field. */
+template <class PixelType>
+struct FieldFill
+{
+    FieldFill (const juce::Image::BitmapData& dest, const GradientField& f) : destData (dest), field (f) {}
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        linePixels = reinterpret_cast<PixelType*> (destData.getLinePointer (y));
+        colours = field.row (y);
+    }
+
+    PixelType* pixel (int x) const noexcept { return juce::addBytesToPointer (linePixels, x * destData.pixelStride); }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixel (x)->blend (colours[x], (juce::uint32) alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept              { pixel (x)->blend (colours[x]); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        if (alphaLevel < 0xFF)
+            for (int i = x; i < x + width; ++i)
+                pixel (i)->blend (colours[i], (juce::uint32) alphaLevel);
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+        for (int i = x; i < x + width; ++i)
+            pixel (i)->blend (colours[i]);
+    }
+
+    const juce::Image::BitmapData& destData;
+    const GradientField& field;
+    PixelType* linePixels = nullptr;
+    const juce::PixelARGB* colours = nullptr;
+};
+
+/** Fills `shape` (clipped already) with `gradient` (already in device pixels, radial) from its
+    field. */
+void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient)
+{
+    thread_local std::unordered_map<GradientKey, GradientField, GradientKeyHash> fields;
+
+    PathHash hash;
+    hash.add (gradient.point1.x).add (gradient.point1.y).add (gradient.point2.x).add (gradient.point2.y);
+
+    for (int i = 0; i < gradient.getNumColours(); ++i)
+        hash.add ((float) gradient.getColour (i).getARGB()).add ((float) gradient.getColourPosition (i));
+
+    GradientKey key { gradient, hash.get() };
+    auto found = fields.find (key);
+
+    if (found == fields.end())
+    {
+        if (fields.size() >= maxFields)
+            fields.clear();
+
+        found = fields.emplace (std::move (key), GradientField {}).first;
+    }
+
+    auto& field = found->second;
+    field.cover (shape.getMaximumBounds(), gradient);
+
+    const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
+
+    if (destData.pixelFormat == juce::Image::ARGB)
+    {
+        FieldFill<juce::PixelARGB> fill (destData, field);
+        shape.iterate (fill);
+    }
+    else
+    {
+        FieldFill<juce::PixelRGB> fill (destData, field);
+        shape.iterate (fill);
+    }
+}
+
 /** Copies `n` opaque pixels of three bytes (blue, green, red) into pixels of four with full
     alpha: what JUCE's blend gives for an opaque source, four pixels at a time. */
 void copyToARGB (const juce::uint8* src, juce::uint32* dest, int n) noexcept
@@ -141,7 +275,33 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     if (shape.outline.isEmpty() || ! shape.area.intersects (clipBounds))
         return;
 
-    state.fillShape (*new EdgeTableRegion (shape.scannedWithin (clipBounds, found->first.transform)), false);
+    const auto& table = shape.scannedWithin (clipBounds, found->first.transform);
+
+    if (state.fillType.isGradient() && state.fillType.gradient->isRadial
+         && (state.image.getFormat() == juce::Image::ARGB || state.image.getFormat() == juce::Image::RGB))
+    {
+        // As SavedStateBase::fillShape works out the gradient in device pixels.
+        auto gradient = *state.fillType.gradient;
+        gradient.multiplyOpacity (state.fillType.getOpacity());
+        const auto t = state.transform.getTransformWith (state.fillType.transform).translated (-0.5f, -0.5f);
+
+        if (t.isOnlyTranslation())
+        {
+            gradient.point1.applyTransform (t);
+            gradient.point2.applyTransform (t);
+
+            auto clipped = state.clip->applyClipTo (*new EdgeTableRegion (table));
+
+            if (auto* region = dynamic_cast<EdgeTableRegion*> (clipped.get()))
+                fillFromField (state, region->edgeTable, gradient);
+            else if (clipped != nullptr)
+                state.fillShape (clipped, false);
+
+            return;
+        }
+    }
+
+    state.fillShape (*new EdgeTableRegion (table), false);
 }
 
 //==============================================================================

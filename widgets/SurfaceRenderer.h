@@ -12,6 +12,9 @@
       fills it again. Scanning a path (flattening its curves, sorting its edges) costs
       more than filling it. JUCE scans a shape within the clip's bounds, which cut it;
       the renderer keeps a shape scanned within each cut it meets;
+    - a kept shape filled with a radial gradient reads each pixel's colour from the
+      gradient's colours kept for that place, where JUCE works each out again (a square
+      root and a table look-up a pixel);
     - an opaque picture drawn untransformed over a clip of rectangles is copied row by
       row, also into an image with alpha, where JUCE blends it pixel by pixel.
 
@@ -19,8 +22,8 @@
     surface's snapshots. Drawing finds it in a Graphics (of) and falls back to JUCE's
     own calls where a Graphics draws through another context.
 
-    Each thread that paints keeps its own shapes; once `capacity` are kept, the next new
-    one starts them afresh.
+    Each thread that paints keeps its own shapes and gradients; once `capacity` shapes are
+    kept, the next new one starts them afresh, and so for gradients.
 */
 class SurfaceRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
