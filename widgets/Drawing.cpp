@@ -48,10 +48,18 @@ juce::ColourGradient Drawing::touchOutline (juce::Colour green)
 }
 
 //==============================================================================
+namespace
+{
+SurfaceRenderer::Memory memoryFor (Drawing::Shape shape)
+{
+    return shape == Drawing::Shape::kept ? SurfaceRenderer::Memory::lasting : SurfaceRenderer::Memory::brief;
+}
+} // namespace
+
 void Drawing::fill (juce::Graphics& g, const juce::Path& path, Shape shape)
 {
-    if (auto* renderer = SurfaceRenderer::of (g); renderer != nullptr && shape == Shape::kept)
-        renderer->fillKept (path);
+    if (auto* renderer = SurfaceRenderer::of (g))
+        renderer->fillKept (path, nullptr, memoryFor (shape));
     else
         g.fillPath (path);
 }
@@ -63,10 +71,10 @@ void Drawing::stroke (juce::Graphics& g, const juce::Path& path, float width, Sh
 
 void Drawing::stroke (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type, Shape shape)
 {
-    if (shape == Shape::passing)
+    if (auto* renderer = SurfaceRenderer::of (g))
+        renderer->fillKept (path, &type, memoryFor (shape));
+    else if (shape == Shape::passing)
         g.strokePath (path, type);
-    else if (auto* renderer = SurfaceRenderer::of (g))
-        renderer->fillKept (path, &type);
     else // what g.strokePath does, with the outline made once
         g.fillPath (StrokeMemo::outline (path, type, g.getInternalContext().getPhysicalPixelScaleFactor()));
 }

@@ -58,9 +58,10 @@ public:
 
     //==============================================================================
     /** Whether a shape comes back where it was drawn before (kept: scanned once and filled
-        again, see SurfaceRenderer and StrokeMemo), or passes (scanned afresh every time,
-        like the glow that follows a finger anywhere on a pad, which would only crowd out
-        the shapes that do come back). Either way the pixels are Graphics::fillPath's. */
+        again, see SurfaceRenderer and StrokeMemo), or passes (like the glow that follows a
+        finger anywhere on a pad: kept only briefly, for as long as the finger rests, so as
+        not to crowd out the shapes that do come back). Either way the pixels are
+        Graphics::fillPath's. */
     enum class Shape
     {
         kept,

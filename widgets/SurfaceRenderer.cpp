@@ -65,10 +65,17 @@ struct KeptShape
     }
 };
 
-KeptShape outlineOf (const ShapeKey& key, float scale)
+KeptShape outlineOf (const ShapeKey& key, float scale, bool lasting)
 {
     KeptShape shape;
-    shape.outline = key.stroke ? StrokeMemo::outline (key.path, *key.stroke, scale) : key.path;
+
+    if (! key.stroke)
+        shape.outline = key.path;
+    else if (lasting)
+        shape.outline = StrokeMemo::outline (key.path, *key.stroke, scale);
+    else // an outline kept briefly would only crowd the lasting ones out of the memo
+        key.stroke->createStrokedPath (shape.outline, key.path, {}, scale);
+
     shape.area = shape.outline.getBoundsTransformed (key.transform).getSmallestIntegerContainer();
     return shape;
 }
@@ -237,14 +244,17 @@ SurfaceRenderer* SurfaceRenderer::of (juce::Graphics& g)
     return dynamic_cast<SurfaceRenderer*> (&g.getInternalContext());
 }
 
-void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeType* stroke)
+void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeType* stroke, Memory memory)
 {
     auto& state = *stack;
 
     if (state.clip == nullptr || path.isEmpty())
         return;
 
-    thread_local std::unordered_map<ShapeKey, KeptShape, ShapeKeyHash> shapes;
+    using Shapes = std::unordered_map<ShapeKey, KeptShape, ShapeKeyHash>;
+    thread_local Shapes lasting, brief;
+    auto& shapes = memory == Memory::lasting ? lasting : brief;
+    const auto shapesKept = memory == Memory::lasting ? capacity : briefCapacity;
 
     ShapeKey key { path, {}, state.transform.getTransformWith ({}), 0 };
     PathHash hash;
@@ -261,10 +271,10 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
 
     if (found == shapes.end())
     {
-        if (shapes.size() >= capacity)
+        if (shapes.size() >= shapesKept)
             shapes.clear();
 
-        auto shape = outlineOf (key, state.transform.getPhysicalPixelScaleFactor());
+        auto shape = outlineOf (key, state.transform.getPhysicalPixelScaleFactor(), memory == Memory::lasting);
         found = shapes.emplace (std::move (key), std::move (shape)).first;
     }
 

@@ -23,7 +23,7 @@
     own calls where a Graphics draws through another context.
 
     Each thread that paints keeps its own shapes and gradients; once `capacity` shapes are
-    kept, the next new one starts them afresh, and so for gradients.
+    kept, the next new one starts them afresh, and so for brief shapes and for gradients.
 */
 class SurfaceRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
@@ -33,9 +33,18 @@ public:
     /** The renderer `g` draws through, or null when it draws through another context. */
     static SurfaceRenderer* of (juce::Graphics& g);
 
+    /** How long a shape is kept: as long as there is room (a shape that comes back where it
+        was), or briefly, among the last few (a shape that moves on, such as a finger's glow,
+        kept only for as long as the finger rests, so as not to crowd out the lasting ones). */
+    enum class Memory
+    {
+        lasting,
+        brief
+    };
+
     /** Fills `path` with the current fill, as Graphics::fillPath does; stroked as `stroke`
         first where one is given, as Graphics::strokePath does. */
-    void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr);
+    void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr, Memory = Memory::lasting);
 
     /** The format of the image the renderer draws into now. */
     juce::Image::PixelFormat getTargetFormat() const;
@@ -46,6 +55,7 @@ public:
         format drawn into. Returns false, having drawn nothing, where it cannot. */
     bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
 
-    /** How many scanned shapes a thread keeps at most. */
+    /** How many scanned shapes a thread keeps at most, lasting and briefly. */
     static constexpr size_t capacity = 4096;
+    static constexpr size_t briefCapacity = 256;
 };
