@@ -187,6 +187,6 @@ endfunction()
 
 # The layers from the bottom up: each folder's CMakeLists.txt declares its library or adds
 # to the one of its layer.
-foreach(folder clock device sound surface widgets app offline)
+foreach(folder clock device performance sound surface widgets app offline)
     add_subdirectory(${folder})
 endforeach()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "offline/PerformanceFile.h"
+#include "performance/PerformanceFile.h"
 #include "tools/demo/PerformanceScore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
