@@ -1,6 +1,7 @@
 // The strict Standard MIDI File reader of the renderer: times, order, and the damaged
 // files it refuses.
 
+#include "offline/RenderTime.h"
 #include "performance/PerformanceFile.h"
 #include "tools/demo/PerformanceScore.h"
 

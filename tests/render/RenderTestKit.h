@@ -1,5 +1,6 @@
 #pragma once
 
+#include "offline/RenderTime.h"
 #include "performance/PerformanceFile.h"
 #include "tools/demo/PerformanceScore.h"
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "clock/ClockTime.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+//==============================================================================
+/**
+    A take being recorded: a Standard MIDI File (format 0, one track) that is a complete,
+    valid file after every flush, so that a take cut short by a crash, a kill or a full
+    disk keeps everything up to its last flush.
+
+    Messages are added with their time since the take began and kept in memory until the
+    next flush, which writes them after the events already on the disk, then the End of
+    Track behind them, and last the track's new length in its header. A tick is one sample
+    at 44100 Hz (22050 ticks to the quarter note at 120 beats per minute), the time of the
+    program's audio blocks.
+
+    Only what a Standard MIDI File holds is kept: channel messages and complete System
+    Exclusive messages; other system messages are left out.
+
+    Message thread only (or any one thread at a time).
+*/
+class TakeFile
+{
+public:
+    static constexpr int ticksPerQuarterNote = 22050;
+    static constexpr int microsecondsPerQuarterNote = 500000;
+
+    TakeFile();
+    ~TakeFile();
+
+    /** Creates `file`, which must not exist yet, and writes an empty take to it. On failure
+        the message says why, in the system's words, and nothing is open. */
+    juce::Result create (const juce::File& file);
+
+    /** Adds a message at `time` after the take began; a time earlier than the last one
+        added counts as that one. Nothing is written before the next flush. */
+    void add (ClockTime::Time time, const juce::uint8* data, int size);
+
+    /** Writes what was added since the last flush. On failure the message says why and the
+        file keeps what the last good flush wrote; the take stays open, for close(). */
+    juce::Result flush();
+
+    /** Closes the file (without flushing). */
+    void close();
+
+    bool isOpen() const noexcept                 { return fd >= 0; }
+    const juce::File& getFile() const noexcept   { return file; }
+
+    /** The bytes of the file as the next flush will leave them. */
+    juce::int64 getSizeAfterFlush() const noexcept  { return endOfTrack + (juce::int64) pending.size() + 4; }
+
+    /** The time of the last message added. */
+    ClockTime::Time getLastTime() const noexcept { return (ClockTime::Time) lastTick * ticksToTime; }
+
+private:
+    static constexpr ClockTime::Time ticksToTime = ClockTime::perSecond / 44100;
+
+    juce::Result write (juce::int64 offset, const juce::uint8* data, size_t size);
+
+    juce::File file;
+    int fd = -1;
+    juce::int64 endOfTrack = 0; // where the End of Track event stands in the file
+    juce::int64 lastTick = 0;
+    std::vector<juce::uint8> pending;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeFile)
+};
