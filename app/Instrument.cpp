@@ -128,11 +128,12 @@ void Instrument::linkLiveDevice (MidiPorts& ports, std::ostream& console)
 {
     desk = std::make_unique<PerformanceDesk> (ports, clock, *sampler);
 
-    // Under the prompt's line, above the mouse mask so that it takes its clicks.
+    // Just under the prompt's line (the rest of the veil still opens the credits panel),
+    // above the mouse mask so that it takes its own clicks.
     demoLink = std::make_unique<juce::HyperlinkButton> ("or watch the demo", juce::URL());
-    demoLink->setFont (juce::Font (20.0f), false);
+    demoLink->setFont (juce::Font (18.0f), false);
     demoLink->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xFFCAC5C5));
-    demoLink->setBounds ((SurfaceLayout::width - 240) / 2, 282, 240, 30);
+    demoLink->setBounds ((SurfaceLayout::width - 170) / 2, 277, 170, 21);
     demoLink->onClick = [this] { desk->playDemo(); };
     vornaGraph->addChildComponent (*demoLink);
     demoLink->setAlwaysOnTop (true);
