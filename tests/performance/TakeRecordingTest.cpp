@@ -73,12 +73,12 @@ void expectSameMessages (const PerformanceFile& file, const std::vector<Timed>& 
     }
 }
 
-/** The program as the window wires it, over fake ports on which the controller is plugged
-    in, on a clock the test moves on, rendering its audio a block at a time as the device
-    asks for it. */
+/** The program as the window wires it on a fixture sample set, over fake ports on which
+    the controller is plugged in, on a clock the test moves on, rendering its audio a block
+    at a time as the device asks for it; its takes go to a folder of its own. */
 struct LiveRig
 {
-    explicit LiveRig (const juce::File& samples) : instrument (samples, time)
+    LiveRig() : instrument (samples.getFolder(), time)
     {
         ports.inputs = { "Midi Through", "Vorna 1" };
         ports.outputs = { "Midi Through", "Vorna 1" };
@@ -86,7 +86,12 @@ struct LiveRig
         instrument.getOutput().prepare (44100.0, blockSize, 2);
         instrument.startPeriodicWork();
         runDue();
+        desk().setTakesFolder (folder);
     }
+
+    ~LiveRig() { folder.deleteRecursively(); }
+
+    PerformanceDesk& desk() { return *instrument.getDesk(); }
 
     void runDue()
     {
@@ -110,6 +115,8 @@ struct LiveRig
 
     static constexpr int blockSize = 512;
 
+    const FixtureSampleSet samples;
+    const juce::File folder = makeTempFolder ("take-live");
     ManualTime time;
     FakeMidiPorts ports; // outlives the device link
     std::ostringstream console;
@@ -331,12 +338,8 @@ TEST (TakeFolder, TheMusicFolderAsTheDesktopNamesItAndTakesNamedByTime)
 //==============================================================================
 TEST (Recording, ATakeFromTheControllerRendersToWhatWasHeardWhileItWasMade)
 {
-    const FixtureSampleSet samples;
-    const auto folder = makeTempFolder ("take-round-trip");
-    LiveRig live (samples.getFolder());
-    auto& desk = *live.instrument.getDesk();
-    desk.setTakesFolder (folder);
-
+    LiveRig live;
+    auto& desk = live.desk();
     ASSERT_TRUE (desk.canRecord());
     desk.startRecording();
     ASSERT_TRUE (desk.isRecording());
@@ -376,7 +379,7 @@ TEST (Recording, ATakeFromTheControllerRendersToWhatWasHeardWhileItWasMade)
     // Rendered, the take gives the same onsets, each within one block of where it was heard.
     juce::AudioBuffer<float> rendered (2, heard.getNumSamples());
     rendered.clear();
-    OfflineRenderer renderer (samples.getFolder(), take);
+    OfflineRenderer renderer (live.samples.getFolder(), take);
     OfflineRenderer::Sinks sinks;
     juce::int64 written = 0;
     sinks.audio = [&] (const juce::AudioBuffer<float>& b, int start, int n)
@@ -400,21 +403,17 @@ TEST (Recording, ATakeFromTheControllerRendersToWhatWasHeardWhileItWasMade)
         EXPECT_GE (heardOnsets[i], renderedOnsets[i]) << "onset " << i;
         EXPECT_LE (heardOnsets[i] - renderedOnsets[i], LiveRig::blockSize) << "onset " << i;
     }
-
-    folder.deleteRecursively();
 }
 
 TEST (Recording, UnpluggingEndsTheTakeAndAFolderThatCannotBeWrittenIsSaid)
 {
-    const FixtureSampleSet samples;
-    const auto folder = makeTempFolder ("take-unwritable");
-    LiveRig live (samples.getFolder());
-    auto& desk = *live.instrument.getDesk();
+    LiveRig live;
+    auto& desk = live.desk();
     juce::String problem;
     desk.onProblem = [&] (const juce::String& sentence) { problem = sentence; };
 
     // A folder that cannot be made (a file stands in its way): no take, and the window says why.
-    const auto blocking = folder.getChildFile ("blocking");
+    const auto blocking = live.folder.getChildFile ("blocking");
     blocking.create();
     desk.setTakesFolder (blocking.getChildFile ("takes"));
     desk.startRecording();
@@ -422,7 +421,7 @@ TEST (Recording, UnpluggingEndsTheTakeAndAFolderThatCannotBeWrittenIsSaid)
     EXPECT_TRUE (problem.contains ("Recording could not start")) << problem;
 
     // Unplugging the controller ends the take at the next port watch, its file whole.
-    desk.setTakesFolder (folder);
+    desk.setTakesFolder (live.folder);
     desk.startRecording();
     ASSERT_TRUE (desk.isRecording());
     EXPECT_TRUE (problem.isEmpty());
@@ -434,6 +433,4 @@ TEST (Recording, UnpluggingEndsTheTakeAndAFolderThatCannotBeWrittenIsSaid)
     EXPECT_FALSE (desk.isRecording());
     EXPECT_FALSE (desk.canRecord());
     EXPECT_EQ (readTake (desk.getTakeFile()).events.size(), 1u);
-
-    folder.deleteRecursively();
 }
