@@ -5,7 +5,8 @@
 RecordingMark::RecordingMark()
 {
     setInterceptsMouseClicks (false, false);
-    setBounds (SurfaceLayout::width - width - 14, 10, width, height);
+    // In the strip above the pads, clear of the top right pad and of the note of problems.
+    setBounds (SurfaceLayout::width - width - 12, 4, width, height);
 }
 
 void RecordingMark::paint (juce::Graphics& g)
@@ -15,9 +16,9 @@ void RecordingMark::paint (juce::Graphics& g)
     g.fillRoundedRectangle (area, area.getHeight() / 2.0f);
 
     g.setColour (juce::Colour (0xFFE0302A));
-    g.fillEllipse (9.0f, (float) height / 2.0f - 6.0f, 12.0f, 12.0f);
+    g.fillEllipse (8.0f, (float) height / 2.0f - 5.0f, 10.0f, 10.0f);
 
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (15.0f, juce::Font::bold));
-    g.drawText ("REC", 28, 0, width - 34, height, juce::Justification::centredLeft, false);
+    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.drawText ("REC", 24, 0, width - 30, height, juce::Justification::centredLeft, false);
 }

@@ -12,8 +12,8 @@
 class RecordingMark : public juce::Component
 {
 public:
-    static constexpr int width = 76;
-    static constexpr int height = 26;
+    static constexpr int width = 70;
+    static constexpr int height = 20;
 
     RecordingMark();
 
