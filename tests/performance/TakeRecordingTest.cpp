@@ -3,6 +3,7 @@
 // what was heard while they were made.
 
 #include "app/Instrument.h"
+#include "app/MenuBarObject.h"
 #include "app/PerformanceDesk.h"
 #include "clock/ManualTime.h"
 #include "helpers/FakeMidiPorts.h"
@@ -405,32 +406,77 @@ TEST (Recording, ATakeFromTheControllerRendersToWhatWasHeardWhileItWasMade)
     }
 }
 
-TEST (Recording, UnpluggingEndsTheTakeAndAFolderThatCannotBeWrittenIsSaid)
+TEST (Recording, AFolderThatCannotBeMadeIsSaidAndNoTakeBegins)
 {
     LiveRig live;
     auto& desk = live.desk();
     juce::String problem;
     desk.onProblem = [&] (const juce::String& sentence) { problem = sentence; };
 
-    // A folder that cannot be made (a file stands in its way): no take, and the window says why.
+    // A file stands in the folder's way, for root as for anyone.
     const auto blocking = live.folder.getChildFile ("blocking");
     blocking.create();
     desk.setTakesFolder (blocking.getChildFile ("takes"));
     desk.startRecording();
     EXPECT_FALSE (desk.isRecording());
-    EXPECT_TRUE (problem.contains ("Recording could not start")) << problem;
+    EXPECT_TRUE (problem.startsWith ("Recording could not start")) << problem;
 
-    // Unplugging the controller ends the take at the next port watch, its file whole.
+    // The next take that can begin clears the sentence.
     desk.setTakesFolder (live.folder);
     desk.startRecording();
-    ASSERT_TRUE (desk.isRecording());
-    EXPECT_TRUE (problem.isEmpty());
-    live.ports.deliver (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
+    EXPECT_TRUE (desk.isRecording());
+    EXPECT_TRUE (problem.isEmpty()) << problem;
+}
 
-    live.ports.inputs = { "Midi Through" };
-    live.ports.outputs = { "Midi Through" };
-    live.advanceTo (live.time.now() + ClockTime::fromMilliseconds (100));
-    EXPECT_FALSE (desk.isRecording());
-    EXPECT_FALSE (desk.canRecord());
-    EXPECT_EQ (readTake (desk.getTakeFile()).events.size(), 1u);
+TEST (Recording, StopRecordingUnpluggingAndQuittingEachEndTheTakeWhole)
+{
+    enum class End { stopRecording, unplug, quit };
+    const auto kept = makeTempFolder ("take-ends");
+
+    for (const auto end : { End::stopRecording, End::unplug, End::quit })
+    {
+        SCOPED_TRACE ((int) end);
+        auto live = std::make_unique<LiveRig>();
+        auto& desk = live->desk();
+        desk.setTakesFolder (kept.getChildFile (juce::String ((int) end)));
+
+        // Through the Performance menu, as the player starts and stops it.
+        auto& menu = live->instrument.getMenu();
+        menu.desk = &desk;
+        menu.menuItemSelected (MenuBarObject::recordItemId, 1);
+        ASSERT_TRUE (desk.isRecording());
+        const auto take = desk.getTakeFile();
+
+        live->time.set (atSample (1000));
+        live->ports.deliver (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
+        live->time.set (atSample (2000));
+        live->ports.deliver (juce::MidiMessage::noteOff (1, 36));
+
+        if (end == End::stopRecording)
+        {
+            menu.menuItemSelected (MenuBarObject::stopRecordingItemId, 1);
+        }
+        else if (end == End::unplug)
+        {
+            live->ports.inputs = { "Midi Through" };
+            live->ports.outputs = { "Midi Through" };
+            live->advanceTo (live->time.now() + ClockTime::fromMilliseconds (100));
+            EXPECT_FALSE (desk.canRecord());
+        }
+        else
+        {
+            live = nullptr;
+        }
+
+        if (live != nullptr)
+        {
+            EXPECT_FALSE (desk.isRecording());
+        }
+
+        const auto file = readTake (take);
+        ASSERT_EQ (file.events.size(), 2u);
+        EXPECT_EQ (file.events[1].time, atSample (2000));
+    }
+
+    kept.deleteRecursively();
 }
