@@ -3,6 +3,7 @@
 // damaged file is refused with the reader's message.
 
 #include "app/Instrument.h"
+#include "app/MenuBarObject.h"
 #include "app/PerformanceDesk.h"
 #include "app/PluginMessage.h"
 #include "clock/ManualTime.h"
@@ -50,6 +51,19 @@ struct Window
 
         time.set (end);
         instrument.deliverControlEvents();
+    }
+
+    /** Whether the Performance menu's item `id` can be chosen now. */
+    bool canChoose (int id)
+    {
+        auto& menu = instrument.getMenu();
+        menu.desk = &desk();
+
+        for (juce::PopupMenu::MenuItemIterator it (menu.getMenuForIndex (1, "Performance")); it.next();)
+            if (it.getItem().itemID == id)
+                return it.getItem().isEnabled;
+
+        return false;
     }
 
     int padsTouched() const
@@ -134,6 +148,8 @@ TEST (Playback, StopAndAControllerPluggedInReleaseEverythingItTouched)
         }
 
         ASSERT_GT (held, 0);
+        EXPECT_TRUE (window.canChoose (MenuBarObject::stopItemId));
+        EXPECT_FALSE (window.canChoose (MenuBarObject::recordItemId));
 
         if (controllerTakesOver)
         {
@@ -142,15 +158,17 @@ TEST (Playback, StopAndAControllerPluggedInReleaseEverythingItTouched)
             window.advance (100);
             EXPECT_TRUE (window.ports.events().contains ("open in Vorna 1"));
             EXPECT_TRUE (window.desk().isControllerConnected());
-            EXPECT_TRUE (window.desk().canRecord());
+            EXPECT_TRUE (window.canChoose (MenuBarObject::recordItemId));
+            EXPECT_FALSE (window.canChoose (MenuBarObject::playDemoItemId));
         }
         else
         {
-            window.desk().stopPlaying();
+            window.instrument.getMenu().menuItemSelected (MenuBarObject::stopItemId, 1);
             window.advance (0);
         }
 
         EXPECT_FALSE (window.desk().isPlaying());
+        EXPECT_FALSE (window.canChoose (MenuBarObject::stopItemId));
         EXPECT_EQ (window.padsTouched(), 0);
 
         // Nothing of the performance comes any more; the controller's touches drive the surface.
