@@ -9,7 +9,8 @@
 //==============================================================================
 /**
     A recorded controller performance: the MIDI messages of a Standard MIDI File
-    (format 0 or 1) with their times on the program's time.
+    (format 0 or 1), each at its time from the performance's start in the program's
+    time units (ClockTime). The offline renderer and the window's playback read them.
 
     The reader is strict, because the file comes from outside and is played straight
     into the program: it refuses anything that is not a well-formed file, rather than
@@ -32,7 +33,7 @@
 class PerformanceFile
 {
 public:
-    /** One message and its time on the program's time. */
+    /** One message and its time from the performance's start. */
     struct Event
     {
         ClockTime::Time time;

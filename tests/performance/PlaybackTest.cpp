@@ -59,7 +59,9 @@ struct Window
         auto& menu = instrument.getMenu();
         menu.desk = &desk();
 
-        for (juce::PopupMenu::MenuItemIterator it (menu.getMenuForIndex (1, "Performance")); it.next();)
+        const auto items = menu.getMenuForIndex (1, "Performance");
+
+        for (juce::PopupMenu::MenuItemIterator it (items); it.next();)
             if (it.getItem().itemID == id)
                 return it.getItem().isEnabled;
 
