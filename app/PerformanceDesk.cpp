@@ -186,6 +186,9 @@ void PerformanceDesk::endTake (const juce::Result& r)
     if (r.failed())
         report ("Recording stopped: " + r.getErrorMessage() + ". The take keeps what was played until then, in "
                 + lastTake.getFullPathName().quoted() + ".");
+    else if (const auto lost = recorder.getNumLost(); lost > 0)
+        report ("The take " + lastTake.getFullPathName().quoted() + " misses " + juce::String (lost)
+                + (lost == 1 ? " message" : " messages") + " that came faster than they could be kept, or were too long.");
 
     changed();
 }

@@ -9,13 +9,16 @@
 //==============================================================================
 /**
     A take being recorded: a Standard MIDI File (format 0, one track) that is a complete,
-    valid file after every flush, so that a take cut short by a crash, a kill or a full
-    disk keeps everything up to its last flush.
+    valid file at every moment, so that a take cut short by a crash, a kill or a full disk
+    keeps everything up to its last flush.
 
-    Messages are added with their time since the take began and kept in memory until the
-    next flush, which writes them after the events already on the disk, then the End of
-    Track behind them, and last the track's new length in its header. A tick is one sample
-    at 44100 Hz (22050 ticks to the quarter note at 120 beats per minute), the time of the
+    Messages are added with their time since the take began and kept in memory. Each flush
+    writes the whole take afresh beside the file, under a hidden name, and then renames it
+    over the file: the rename replaces it at once, so the file is the last flush's or the
+    one before, never half of either, even when the program is killed in the middle of a
+    flush. (Writing the new events in place and then the track's new length would leave,
+    between the two writes, a track without its End of Track.) A tick is one sample at
+    44100 Hz (22050 ticks to the quarter note at 120 beats per minute), the time of the
     program's audio blocks.
 
     Only what a Standard MIDI File holds is kept: channel messages and complete System
@@ -40,18 +43,19 @@ public:
         added counts as that one. Nothing is written before the next flush. */
     void add (ClockTime::Time time, const juce::uint8* data, int size);
 
-    /** Writes what was added since the last flush. On failure the message says why and the
-        file keeps what the last good flush wrote; the take stays open, for close(). */
+    /** Writes what was added since the last flush. On failure the message says why, in the
+        system's words, and the file keeps what the last good flush wrote; the take stays
+        open, for close(). */
     juce::Result flush();
 
-    /** Closes the file (without flushing). */
+    /** Ends the take (without flushing). */
     void close();
 
-    bool isOpen() const noexcept                 { return fd >= 0; }
+    bool isOpen() const noexcept                 { return open; }
     const juce::File& getFile() const noexcept   { return file; }
 
     /** The bytes of the file as the next flush will leave them. */
-    juce::int64 getSizeAfterFlush() const noexcept  { return endOfTrack + (juce::int64) pending.size() + 4; }
+    juce::int64 getSizeAfterFlush() const noexcept  { return (juce::int64) (start.size() + events.size() + 4); }
 
     /** The time of the last message added. */
     ClockTime::Time getLastTime() const noexcept { return (ClockTime::Time) lastTick * ticksToTime; }
@@ -59,13 +63,16 @@ public:
 private:
     static constexpr ClockTime::Time ticksToTime = ClockTime::perSecond / 44100;
 
-    juce::Result write (juce::int64 offset, const juce::uint8* data, size_t size);
+    /** Writes the take as it stands to `path`, which is created (and must not exist when
+        `exclusive`) or replaced. */
+    juce::Result writeWhole (const juce::File& path, bool exclusive) const;
 
     juce::File file;
-    int fd = -1;
-    juce::int64 endOfTrack = 0; // where the End of Track event stands in the file
+    bool open = false;
+    std::vector<juce::uint8> start;  // the file's header, the track's header and the tempo
+    std::vector<juce::uint8> events; // every event added, without the End of Track
+    size_t flushed = 0;              // how many bytes of `events` the file holds
     juce::int64 lastTick = 0;
-    std::vector<juce::uint8> pending;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeFile)
 };

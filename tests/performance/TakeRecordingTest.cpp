@@ -277,14 +277,14 @@ TEST (TakeRecorder, TheMidiInputThreadHandsEveryMessageOverWhileTheMessageThread
     TakeRecorder recorder (time);
     ASSERT_TRUE (recorder.start (folder.getChildFile ("take.mid")).wasOk());
 
-    constexpr int count = 20000;
+    constexpr int count = 16000; // each message numbered in a pitch wheel's 14 bits
     std::atomic<bool> done { false };
 
     std::thread midiInput ([&]
     {
         for (int n = 0; n < count; ++n)
         {
-            recorder.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 23, n % 128));
+            recorder.handleIncomingMidiMessage (nullptr, juce::MidiMessage::pitchWheel (1, n));
 
             if (n % 1000 == 999)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
@@ -303,8 +303,9 @@ TEST (TakeRecorder, TheMidiInputThreadHandsEveryMessageOverWhileTheMessageThread
     EXPECT_EQ ((int) take.events.size() + recorder.getNumLost(), count);
     EXPECT_LT (recorder.getNumLost(), count / 10);
 
-    for (size_t i = 0; i < take.events.size(); ++i)
-        ASSERT_EQ (take.events[i].message.getControllerValue(), (int) (i % 128)) << "in order, none but the lost missing";
+    // In order; a busy machine may lose some when the queue is full, and says how many.
+    for (size_t i = 1; i < take.events.size(); ++i)
+        ASSERT_GT (take.events[i].message.getPitchWheelValue(), take.events[i - 1].message.getPitchWheelValue()) << i;
 
     folder.deleteRecursively();
 }
