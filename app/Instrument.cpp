@@ -4,8 +4,10 @@
 #include "app/ClockTimer.h"
 #include "app/MenuBarObject.h"
 #include "app/MouseMask.h"
+#include "app/PerformanceDesk.h"
 #include "app/PluginMessage.h"
 #include "clock/MonotonicTime.h"
+#include "device/JuceMidiPorts.h"
 #include "device/MidiManager.h"
 #include "sound/AudioEngine.h"
 #include "sound/BandFilterSource.h"
@@ -15,6 +17,9 @@
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
 #include "widgets/Drawing.h"
+#include "widgets/SurfaceRenderer.h"
+
+#include <iostream>
 
 Instrument::Instrument() : Instrument (SampleSet::findDefaultFolder()) {}
 
@@ -90,8 +95,15 @@ Instrument::~Instrument()
     samplerFilter = nullptr; // deletes the sampler
     sampler = nullptr;
 
-    // The device link goes before the surface it sends to.
+    // A take ends and a performance lets go of what it touched while the device link is there.
+    if (desk != nullptr)
+        desk->stopAll();
+
+    // The device link goes before the surface it sends to, and before the ports it holds.
     midiManager = nullptr;
+    desk = nullptr;
+    systemPorts = nullptr;
+    demoLink = nullptr;
     vornaGraph = nullptr;
     pluginMessage = nullptr;
     aboutVornaDemo = nullptr;
@@ -109,13 +121,44 @@ Instrument::~Instrument()
 //==============================================================================
 void Instrument::linkDevice()
 {
-    link (std::make_unique<MidiManager> ([prompt = pluginMessage.get()] (bool connected) { prompt->setVisible (! connected); }));
+    systemPorts = std::make_unique<JuceMidiPorts>();
+    linkLiveDevice (*systemPorts, std::cout);
+}
+
+void Instrument::linkLiveDevice (MidiPorts& ports, std::ostream& console)
+{
+    desk = std::make_unique<PerformanceDesk> (ports, clock, *sampler);
+
+    // Just under the prompt's line (the rest of the veil still opens the credits panel),
+    // above the mouse mask so that it takes its own clicks.
+    demoLink = std::make_unique<juce::HyperlinkButton> ("or watch the demo", juce::URL());
+    demoLink->setFont (juce::Font (18.0f), false);
+    demoLink->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xFFCAC5C5));
+    demoLink->setBounds ((SurfaceLayout::width - 170) / 2, 277, 170, 21);
+    demoLink->onClick = [this] { desk->playDemo(); };
+    vornaGraph->addChildComponent (*demoLink);
+    demoLink->setAlwaysOnTop (true);
+
+    link (std::make_unique<MidiManager> ([this] (bool connected) { connectionChecked (connected); }, desk->getPorts(), console));
+    desk->setDeviceLink (midiManager.get());
 }
 
 void Instrument::linkDevice (MidiPorts& ports, std::ostream& console)
 {
-    link (std::make_unique<MidiManager> ([prompt = pluginMessage.get()] (bool connected) { prompt->setVisible (! connected); },
-                                         ports, console));
+    link (std::make_unique<MidiManager> ([this] (bool connected) { connectionChecked (connected); }, ports, console));
+}
+
+void Instrument::connectionChecked (bool connected)
+{
+    // Playing a performance in holds the ports named like the controller's: the prompt
+    // goes while it plays and comes back at its end.
+    pluginMessage->setVisible (! connected);
+
+    if (demoLink != nullptr)
+        demoLink->setVisible (! connected);
+
+    if (desk != nullptr)
+        desk->portsChecked (connected);
 }
 
 void Instrument::link (std::unique_ptr<MidiManager> deviceLink)
@@ -159,7 +202,8 @@ void Instrument::toggleMute()
 juce::Image Instrument::snapshot() const
 {
     juce::Image image (juce::Image::RGB, vornaGraph->getWidth(), vornaGraph->getHeight(), true);
-    juce::Graphics g (image);
+    SurfaceRenderer renderer (image); // as the window paints
+    juce::Graphics g (renderer);
     g.fillAll (Drawing::caseGrey);
     vornaGraph->paintEntireComponent (g, true);
     return image;

@@ -17,6 +17,7 @@ class MidiManager;
 class MidiPorts;
 class MouseMask;
 class OutputStage;
+class PerformanceDesk;
 class PluginMessage;
 class Sampler;
 class VornaGraph;
@@ -59,10 +60,16 @@ public:
     ~Instrument();
 
     /** Creates the device link on the system's MIDI ports, writing its port-scan lines to
-        standard output, and hands the pads to the engine. */
+        standard output, and hands the pads to the engine; with it the performance desk,
+        which plays performances in and records takes, and the prompt's link to the demo. */
     void linkDevice();
 
-    /** The same on `ports`, writing the port-scan lines to `console`; both must outlive this. */
+    /** The same on the system ports `systemPorts`, writing the port-scan lines to
+        `console`; both must outlive this. */
+    void linkLiveDevice (MidiPorts& systemPorts, std::ostream& console);
+
+    /** The device link alone on `ports`, writing the port-scan lines to `console`; both
+        must outlive this. */
     void linkDevice (MidiPorts& ports, std::ostream& console);
 
     /** Starts the device link's port watch and level feedback: at once, then both every
@@ -93,6 +100,12 @@ public:
     /** The device link; null until linkDevice. */
     MidiManager* getDeviceLink() const noexcept      { return midiManager.get(); }
 
+    /** What plays performances in and records takes; null but on a live device link. */
+    PerformanceDesk* getDesk() const noexcept        { return desk.get(); }
+
+    /** The prompt's "or watch the demo"; null but on a live device link. */
+    juce::Button* getDemoLink() const noexcept       { return demoLink.get(); }
+
     /** The interval of the port watch and of the level feedback. */
     static constexpr ClockTime::Time deviceInterval = ClockTime::fromMilliseconds (100);
 
@@ -100,6 +113,7 @@ private:
     Instrument (const juce::File& sampleSetFolder, std::unique_ptr<TimeSource> liveTime, const TimeSource* time);
 
     void link (std::unique_ptr<MidiManager>);
+    void connectionChecked (bool connected);
 
     // Declaration order matters: see the destructor. The clock outlives everything that
     // has work on it.
@@ -116,6 +130,11 @@ private:
     std::unique_ptr<PluginMessage> pluginMessage;
     std::unique_ptr<AboutVornaDemo> aboutVornaDemo;
     std::unique_ptr<MouseMask> mouseMask;
+    std::unique_ptr<juce::HyperlinkButton> demoLink;
+
+    // The ports go after the desk, the desk after the device link that uses its ports.
+    std::unique_ptr<MidiPorts> systemPorts;
+    std::unique_ptr<PerformanceDesk> desk;
     std::unique_ptr<MidiManager> midiManager;
 
     std::unique_ptr<Clock::Job> portWatch, levelFeedback;

@@ -3,11 +3,14 @@
 #include "app/AudioSettings.h"
 #include "app/Instrument.h"
 #include "app/MenuBarObject.h"
+#include "app/PerformanceDesk.h"
 #include "app/ProblemNotice.h"
+#include "app/RecordingMark.h"
 #include "app/SurfaceFrame.h"
 #include "sound/AudioEngine.h"
 #include "sound/OutputStage.h"
 #include "sound/SampleSet.h"
+#include "performance/TakeFolder.h"
 #include "sound/Sampler.h"
 #include "surface/VornaGraph.h"
 #include "widgets/Drawing.h"
@@ -61,6 +64,20 @@ MainAppWindow::MainAppWindow()
 
     instrument->linkDevice();
 
+    // The Performance menu beside the Audio menu, its problems in the note, and the mark
+    // over everything while a take is recorded.
+    auto& menu = instrument->getMenu();
+    auto* desk = instrument->getDesk();
+    menu.desk = desk;
+    menu.onPlayPerformance = [this] { choosePerformance(); };
+    desk->onProblem = [this] (const juce::String& sentence) { notice->setProblem (ProblemNotice::Problem::performance, sentence); };
+    desk->onChange = [this] { performancesChanged(); };
+    menu.menuItemsChanged();
+
+    recordingMark = std::make_unique<RecordingMark>();
+    surface.addChildComponent (*recordingMark);
+    recordingMark->setAlwaysOnTop (true);
+
     // Output only, on the setup the user chose last; without a sound card no device opens
     // and the program runs silently, saying so.
     deviceManager.addAudioCallback (&instrument->getOutput());
@@ -87,10 +104,22 @@ MainAppWindow::~MainAppWindow()
     audioSettings = nullptr;
     deviceManager.removeAudioCallback (&instrument->getOutput());
 
+    chooser = nullptr;
     clearContentComponent();
     frame = nullptr;
     setMenuBar (nullptr, 0);
     instrument->getMenu().onAudioSettings = nullptr;
+    instrument->getMenu().onPlayPerformance = nullptr;
+    instrument->getMenu().desk = nullptr;
+
+    // A take ends with the program, and says so no more.
+    if (auto* desk = instrument->getDesk())
+    {
+        desk->onProblem = nullptr;
+        desk->onChange = nullptr;
+    }
+
+    recordingMark = nullptr;
     notice = nullptr;
     instrument = nullptr;
 
@@ -176,4 +205,29 @@ void MainAppWindow::keepFirstSize()
 void MainAppWindow::showDeviceProblem()
 {
     notice->setProblem (ProblemNotice::Problem::audioDevice, audioSettings->getProblem());
+}
+
+void MainAppWindow::choosePerformance()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Play Performance",
+                                                  TakeFolder::takesIn (TakeFolder::musicFolder()),
+                                                  "*.mid;*.midi;*.smf");
+
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this] (const juce::FileChooser& chosen)
+                          {
+                              const auto file = chosen.getResult();
+
+                              if (file != juce::File())
+                                  if (auto* desk = instrument->getDesk())
+                                      desk->playFile (file);
+                          });
+}
+
+void MainAppWindow::performancesChanged()
+{
+    if (auto* desk = instrument->getDesk())
+        recordingMark->setVisible (desk->isRecording());
+
+    instrument->getMenu().menuItemsChanged();
 }

@@ -11,6 +11,7 @@
 class AudioSettings;
 class Instrument;
 class ProblemNotice;
+class RecordingMark;
 class SurfaceFrame;
 
 //==============================================================================
@@ -23,7 +24,10 @@ class SurfaceFrame;
 
     The window can be resized and maximised: the surface scales with it, keeping its
     proportions. What keeps the program from playing (no audio device, missing samples)
-    shows in a note over the surface. Keys: Ctrl+Q quits; F10 and Alt+A open the Audio menu.
+    shows in a note over the surface, and so does a performance that cannot be played or a
+    take that cannot be written. The Performance menu plays performances in while the
+    controller is missing and records takes while it is there; a mark over the surface
+    shows while a take is recorded. Keys: Ctrl+Q quits; F10 and Alt+A open the Audio menu.
 */
 class MainAppWindow : public juce::DocumentWindow
 {
@@ -48,6 +52,8 @@ public:
 
 private:
     void showDeviceProblem();
+    void choosePerformance();
+    void performancesChanged();
     void keepFirstSize();
 
     juce::AudioDeviceManager deviceManager;
@@ -55,6 +61,8 @@ private:
     std::unique_ptr<Instrument> instrument;
     std::unique_ptr<ProblemNotice> notice;
     std::unique_ptr<SurfaceFrame> frame;
+    std::unique_ptr<RecordingMark> recordingMark;
+    std::unique_ptr<juce::FileChooser> chooser;
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
     std::unique_ptr<Clock::Job> firstSizeCheck;
     int firstSizeChecks = 0;

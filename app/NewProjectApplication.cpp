@@ -1,6 +1,7 @@
 #include "app/NewProjectApplication.h"
 
 #include "app/MainAppWindow.h"
+#include "widgets/SurfaceLookAndFeel.h"
 
 NewProjectApplication::NewProjectApplication() = default;
 
@@ -23,12 +24,16 @@ bool NewProjectApplication::moreThanOneInstanceAllowed()
 
 void NewProjectApplication::initialise (const juce::String&)
 {
+    lookAndFeel = std::make_unique<SurfaceLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     mainWindow = std::make_unique<MainAppWindow>();
 }
 
 void NewProjectApplication::shutdown()
 {
     mainWindow = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel = nullptr;
 }
 
 void NewProjectApplication::anotherInstanceStarted (const juce::String&)

@@ -5,11 +5,13 @@
 #include <memory>
 
 class MainAppWindow;
+class SurfaceLookAndFeel;
 
 //==============================================================================
 /**
     The application object: creates the main window when the message loop is ready
-    and deletes it when the loop has ended.
+    and deletes it when the loop has ended. Its look and feel, which paints the windows
+    through the surface's renderer, is the default for as long as the windows live.
 */
 class NewProjectApplication : public juce::JUCEApplication
 {
@@ -26,5 +28,6 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    std::unique_ptr<SurfaceLookAndFeel> lookAndFeel;
     std::unique_ptr<MainAppWindow> mainWindow;
 };

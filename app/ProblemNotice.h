@@ -24,7 +24,8 @@ public:
     enum class Problem
     {
         audioDevice,
-        samples
+        samples,
+        performance // a performance that cannot be played, a take that cannot be written
     };
 
     static constexpr int width = 560;

@@ -4,12 +4,13 @@
 #   bin/VornaDemo, bin/vorna-render
 #   share/vornademo/audio/                 the sample set (cmake/SampleSet.cmake), which the
 #                                          programs find at ../share/vornademo/audio
+#   share/vornademo/demo-performance.mid   the demo that the window plays, found likewise
 #   share/applications/<id>.desktop        the desktop entry
 #   share/metainfo/<id>.metainfo.xml       the software centre's description
 #   share/icons/hicolor/<n>x<n>/apps/      the icon, drawn at each size by MakeArtwork
 #   share/man/man1/                        VornaDemo.1 and vorna-render.1, compressed
-#   share/doc/vornademo/                   README, LICENSE, the sound credits, the demo
-#                                          performance, the package's copyright and changelog
+#   share/doc/vornademo/                   README, LICENSE, the sound credits, the package's
+#                                          copyright and changelog
 #
 # The programs find their sample set relative to their own folder, so the data folder must
 # stay share/ beside bin/ (GNUInstallDirs' default).
@@ -72,8 +73,10 @@ get_target_property(_sample_set VornaDemo_sample_set VORNA_SAMPLE_SET_FOLDER)
 install(FILES
         "${PROJECT_SOURCE_DIR}/README.md"
         "${PROJECT_SOURCE_DIR}/LICENSE"
-        "${PROJECT_SOURCE_DIR}/examples/demo-performance.mid"
         "${PROJECT_SOURCE_DIR}/resources/debian/copyright"
         "${_changelog}"
         DESTINATION ${VORNA_DOC_DIR})
 install(FILES "${_sample_set}/CREDITS.txt" DESTINATION ${VORNA_DOC_DIR} RENAME SOUND-CREDITS.txt)
+
+# The demo that the window plays, beside the sample set.
+install(FILES "${PROJECT_SOURCE_DIR}/examples/demo-performance.mid" DESTINATION ${CMAKE_INSTALL_DATADIR}/vornademo)

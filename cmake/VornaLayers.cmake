@@ -2,6 +2,7 @@
 #
 #   vorna_clock     clock/              the program's time and the work that runs on it; plain C++
 #   vorna_device    device/             the device link          JUCE's modules without the GUI
+#   vorna_performance performance/      performances as files    device/ and the clock, no GUI
 #   vorna_sound     sound/              the sound sources        the same, device/'s SourceLevel
 #                                                                and the clock
 #   vorna_surface   surface/ widgets/   the drawn replica        and JUCE's GUI modules
@@ -187,6 +188,6 @@ endfunction()
 
 # The layers from the bottom up: each folder's CMakeLists.txt declares its library or adds
 # to the one of its layer.
-foreach(folder clock device sound surface widgets app offline)
+foreach(folder clock device performance sound surface widgets app offline)
     add_subdirectory(${folder})
 endforeach()

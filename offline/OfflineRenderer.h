@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clock/ManualTime.h"
-#include "offline/PerformanceFile.h"
+#include "performance/PerformanceFile.h"
 #include "offline/RenderPorts.h"
 #include "offline/RenderTime.h"
 

@@ -1,5 +1,7 @@
 #include "surface/CachedPicture.h"
 
+#include "widgets/SurfaceRenderer.h"
+
 #include <cmath>
 
 bool CachedPicture::isMadeFor (juce::Point<int> size, float scale) const noexcept
@@ -13,6 +15,7 @@ std::unique_ptr<juce::Graphics> CachedPicture::startMaking (juce::Point<int> siz
     const auto pixels = [scale] (int units) { return juce::jmax (1, (int) std::ceil ((float) units * scale)); };
 
     image = juce::Image (juce::Image::RGB, pixels (size.x), pixels (size.y), true);
+    withAlpha = {};
     madeSize = size;
     madeScale = scale;
 
@@ -31,10 +34,15 @@ void CachedPicture::drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce
     if (pixels.isEmpty())
         return;
 
-    const auto part = image.getClippedImage (pixels);
-
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
+
+    if (madeScale == 1.0f)
+        if (auto* renderer = SurfaceRenderer::of (g))
+            if (renderer->copyOpaque (inFormat (renderer->getTargetFormat()), pixels, origin + pixels.getPosition()))
+                return;
+
+    const auto part = image.getClippedImage (pixels);
 
     if (madeScale == 1.0f)
         g.drawImageAt (part, origin.x + pixels.getX(), origin.y + pixels.getY());
@@ -44,9 +52,21 @@ void CachedPicture::drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce
                                           .translated (origin.toFloat()));
 }
 
+const juce::Image& CachedPicture::inFormat (juce::Image::PixelFormat format) const
+{
+    if (format != juce::Image::ARGB)
+        return image;
+
+    if (! withAlpha.isValid())
+        withAlpha = image.convertedToFormat (juce::Image::ARGB);
+
+    return withAlpha;
+}
+
 void CachedPicture::forget()
 {
     image = {};
+    withAlpha = {};
     madeSize = {};
     madeScale = 0.0f;
 }

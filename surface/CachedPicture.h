@@ -10,7 +10,9 @@
     image again for as long as the size and the display scale it was made for hold.
 
     JUCE's software renderer draws an opaque image untransformed at a whole pixel by
-    copying rows, where the picture itself would fill its gradients again. A new size or
+    copying rows, where the picture itself would fill its gradients again; the window's
+    renderer copies rows into an image with alpha too, from a copy of the picture with
+    full alpha, made the first time it is needed. A new size or
     display scale makes the picture anew, sharp at that scale.
 
     The image starts black: whatever the picture leaves uncovered stays black.
@@ -38,7 +40,11 @@ public:
     static float scaleOf (juce::Graphics& g);
 
 private:
+    /** The picture in `format`: with full alpha for an image with alpha, else as made. */
+    const juce::Image& inFormat (juce::Image::PixelFormat format) const;
+
     juce::Image image;
+    mutable juce::Image withAlpha;
     juce::Point<int> madeSize;
     float madeScale = 0.0f;
 };

@@ -83,7 +83,7 @@ void Pad::paintBase (juce::Graphics& g, Look look) const
     if (look == Look::idle)
     {
         g.setGradientFill (bodyFill);
-        g.fillPath (D::roundedRectangle (body, 13.0f));
+        D::fill (g, D::roundedRectangle (body, 13.0f));
 
         g.setGradientFill (D::radial (juce::Colours::white, 50.0f, 50.0f, juce::Colours::black, 56.0f, 144.0f));
         D::stroke (g, D::roundedRectangle (body, 13.0f), 3.0f);
@@ -92,7 +92,7 @@ void Pad::paintBase (juce::Graphics& g, Look look) const
 
     const auto touchedBody = D::roundedRectangle (body, 10.0f);
     g.setGradientFill (bodyFill);
-    g.fillPath (touchedBody);
+    D::fill (g, touchedBody);
 
     D::strokeTouchOutline (g, touchedBody);
 }
@@ -113,15 +113,15 @@ void Pad::paintLive (juce::Graphics& g) const
     // Glow and centre dot on the finger.
     const auto glow = D::circle ({ x - 12.5f, y - 12.5f, 25.0f, 25.0f });
     g.setGradientFill (D::radial (Colour (0xFFFFFF00), x, y, Colour (0x00FFFF00), x + 10.0f, y + 10.0f));
-    g.fillPath (glow);
+    D::fill (g, glow, D::Shape::passing);
 
     const auto dot = D::circle ({ x - 25.0f / 6.0f, y - 25.0f / 6.0f, 25.0f / 3.0f, 25.0f / 3.0f });
     g.setColour (D::translucentBlack);
-    g.fillPath (dot);
+    D::fill (g, dot, D::Shape::passing);
 
     g.setGradientFill (D::radial (Colour (0xFF808080), x, y, Colour (0xC0101010), 50.0f, 50.0f));
-    D::stroke (g, dot, 1.0f);
-    D::stroke (g, glow, 4.0f);
+    D::stroke (g, dot, 1.0f, D::Shape::passing);
+    D::stroke (g, glow, 4.0f, D::Shape::passing);
 }
 
 void Pad::resized()

@@ -1,6 +1,7 @@
 #include "widgets/Drawing.h"
 
 #include "widgets/StrokeMemo.h"
+#include "widgets/SurfaceRenderer.h"
 
 #include <utility>
 
@@ -32,7 +33,7 @@ juce::ColourGradient Drawing::body (float x1, float y1, float x2, float y2)
 void Drawing::fillBody (juce::Graphics& g, const juce::Path& path, juce::Point<float> centre, juce::Point<float> rim)
 {
     g.setGradientFill (body (centre.x, centre.y, rim.x, rim.y));
-    g.fillPath (path);
+    fill (g, path);
 }
 
 void Drawing::idleBody (juce::Graphics& g, const juce::Path& path, juce::Point<float> centre, juce::Point<float> rim)
@@ -47,15 +48,35 @@ juce::ColourGradient Drawing::touchOutline (juce::Colour green)
 }
 
 //==============================================================================
-void Drawing::stroke (juce::Graphics& g, const juce::Path& path, float width)
+namespace
 {
-    stroke (g, path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+SurfaceRenderer::Memory memoryFor (Drawing::Shape shape)
+{
+    return shape == Drawing::Shape::kept ? SurfaceRenderer::Memory::lasting : SurfaceRenderer::Memory::brief;
+}
+} // namespace
+
+void Drawing::fill (juce::Graphics& g, const juce::Path& path, Shape shape)
+{
+    if (auto* renderer = SurfaceRenderer::of (g))
+        renderer->fillKept (path, nullptr, memoryFor (shape));
+    else
+        g.fillPath (path);
 }
 
-void Drawing::stroke (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
+void Drawing::stroke (juce::Graphics& g, const juce::Path& path, float width, Shape shape)
 {
-    // What g.strokePath does, with the outline made once.
-    g.fillPath (StrokeMemo::outline (path, type, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    stroke (g, path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), shape);
+}
+
+void Drawing::stroke (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type, Shape shape)
+{
+    if (auto* renderer = SurfaceRenderer::of (g))
+        renderer->fillKept (path, &type, memoryFor (shape));
+    else if (shape == Shape::passing)
+        g.strokePath (path, type);
+    else // what g.strokePath does, with the outline made once
+        g.fillPath (StrokeMemo::outline (path, type, g.getInternalContext().getPhysicalPixelScaleFactor()));
 }
 
 void Drawing::strokeIdleOutline (juce::Graphics& g, const juce::Path& path)
@@ -106,7 +127,7 @@ void Drawing::pressureCircle (juce::Graphics& g, float cx, float cy, float d, ju
 {
     const auto path = circle ({ cx - d / 2.0f, cy - d / 2.0f, d, d });
     g.setGradientFill (radial (pressureGrey, 50.0f, 50.0f, juce::Colours::red, 150.0f, 50.0f));
-    g.fillPath (path);
+    fill (g, path);
 
     g.setGradientFill (radial (pressureGrey, ringFrom.x, ringFrom.y, juce::Colours::red, 150.0f, 50.0f));
     stroke (g, path, d / 7.0f);
@@ -123,7 +144,7 @@ void Drawing::pressureBand (juce::Graphics& g, juce::Rectangle<float> band, floa
 {
     const auto path = roundedRectangle (band, cornerSize);
     g.setGradientFill (radial (juce::Colour (0xA00000FF), from.x, from.y, juce::Colour (0xA0000000), to.x, to.y));
-    g.fillPath (path);
+    fill (g, path);
 
     g.setColour (juce::Colour (0xE0000000));
     stroke (g, path, 1.0f);
@@ -134,11 +155,11 @@ void Drawing::knob (juce::Graphics& g, juce::Point<float> centre, juce::Point<fl
     const auto glow = circle (centre, 20.0f);
     g.setGradientFill (radial (juce::Colour (0x50FF0000), glowFrom.x, glowFrom.y,
                                juce::Colour (0x00FF0000), glowFrom.x + 10.0f, glowFrom.y + 10.0f));
-    g.fillPath (glow);
+    fill (g, glow);
 
     const auto dot = circle (centre, 20.0f / 3.0f);
     g.setColour (juce::Colour (0x32000000));
-    g.fillPath (dot);
+    fill (g, dot);
 
     g.setGradientFill (radial (juce::Colour (0xC0101010), 150.0f, 19.0f, juce::Colour (0xFF404040), 50.0f, 50.0f));
     stroke (g, dot, 1.0f);
@@ -181,7 +202,7 @@ void Drawing::pointer (juce::Graphics& g, juce::Point<float> from, juce::Point<f
 void Drawing::hub (juce::Graphics& g, juce::Point<float> centre, juce::Point<float> ringFrom)
 {
     g.setGradientFill (radial (juce::Colours::white, 50.0f, 50.0f, juce::Colour (0xFF9D9D9D), 150.0f, 50.0f));
-    g.fillPath (circle (centre, 10.0f));
+    fill (g, circle (centre, 10.0f));
 
     g.setGradientFill (radial (pressureGrey, ringFrom.x, ringFrom.y, juce::Colours::red, 150.0f, 50.0f));
     stroke (g, circle (centre, 6.0f), 1.0f);
@@ -191,7 +212,7 @@ void Drawing::marker (juce::Graphics& g, juce::Point<float> centre)
 {
     const auto dot = circle (centre, 10.0f);
     g.setColour (juce::Colour (0xC8FFFFFF));
-    g.fillPath (dot);
+    fill (g, dot);
 
     g.setColour (translucentBlack);
     stroke (g, dot, 1.0f);

@@ -57,12 +57,25 @@ public:
     static juce::ColourGradient touchOutline (juce::Colour green = touchGreen);
 
     //==============================================================================
-    /** Strokes `path` with curved joints and rounded end caps. */
-    static void stroke (juce::Graphics&, const juce::Path& path, float width);
+    /** Whether a shape comes back where it was drawn before (kept: scanned once and filled
+        again, see SurfaceRenderer and StrokeMemo), or passes (like the glow that follows a
+        finger anywhere on a pad: kept only briefly, for as long as the finger rests, so as
+        not to crowd out the shapes that do come back). Either way the pixels are
+        Graphics::fillPath's. */
+    enum class Shape
+    {
+        kept,
+        passing
+    };
 
-    /** Strokes `path` as `type`: the pixels of Graphics::strokePath, with the stroke's
-        outline made once for each path (StrokeMemo). */
-    static void stroke (juce::Graphics&, const juce::Path& path, const juce::PathStrokeType& type);
+    /** Fills `path` with the current fill. */
+    static void fill (juce::Graphics&, const juce::Path& path, Shape = Shape::kept);
+
+    /** Strokes `path` with curved joints and rounded end caps. */
+    static void stroke (juce::Graphics&, const juce::Path& path, float width, Shape = Shape::kept);
+
+    /** Strokes `path` as `type`: the pixels of Graphics::strokePath. */
+    static void stroke (juce::Graphics&, const juce::Path& path, const juce::PathStrokeType& type, Shape = Shape::kept);
 
     /** The outline of an idle control, 3 pixels wide. */
     static void strokeIdleOutline (juce::Graphics&, const juce::Path& path);

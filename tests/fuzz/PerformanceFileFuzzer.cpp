@@ -4,7 +4,7 @@
 // holds only channel messages and complete System Exclusive messages; reading the same
 // bytes twice gives the same result.
 
-#include "offline/PerformanceFile.h"
+#include "performance/PerformanceFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -69,7 +69,7 @@ done
 version=$(env -u DISPLAY "$prefix/bin/VornaDemo" --version) || fail "VornaDemo --version failed"
 [[ "$version" == "VornaDemo "* ]] || fail "VornaDemo --version said \"$version\""
 
-(cd "$root" && env -u DISPLAY "$prefix/bin/vorna-render" "$prefix/share/doc/vornademo/demo-performance.mid" \
+(cd "$root" && env -u DISPLAY "$prefix/bin/vorna-render" "$prefix/share/vornademo/demo-performance.mid" \
     --midi-out "$root/sent.mid" 2> "$root/render.log") || fail "the installed vorna-render failed: $(cat "$root/render.log")"
 
 if [[ $failures -ne 0 ]]; then

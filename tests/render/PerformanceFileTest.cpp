@@ -1,7 +1,8 @@
 // The strict Standard MIDI File reader of the renderer: times, order, and the damaged
 // files it refuses.
 
-#include "offline/PerformanceFile.h"
+#include "offline/RenderTime.h"
+#include "performance/PerformanceFile.h"
 #include "tools/demo/PerformanceScore.h"
 
 #include "device/MidiManager.h"

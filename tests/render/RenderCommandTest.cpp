@@ -6,7 +6,7 @@
 #include "helpers/SignalMeasure.h"
 #include "sound/OutputLimiter.h"
 
-#include "offline/PerformanceFile.h"
+#include "performance/PerformanceFile.h"
 #include "tools/render/RenderCommand.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

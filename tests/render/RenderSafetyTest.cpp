@@ -4,7 +4,7 @@
 
 #include "render/RenderTestKit.h"
 
-#include "offline/FileKind.h"
+#include "performance/FileKind.h"
 #include "tools/render/OutputCommit.h"
 #include "tools/render/RenderCommand.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "offline/PerformanceFile.h"
+#include "offline/RenderTime.h"
+#include "performance/PerformanceFile.h"
 #include "tools/demo/PerformanceScore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

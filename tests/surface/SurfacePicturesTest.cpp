@@ -1,5 +1,6 @@
-// The surface drawn from its pictures against the same surface drawn afresh: every pixel the
-// same, in every look and wherever elements overlap, painted whole or a changed element at a
+// The surface drawn from its pictures through the window's renderer (which keeps the shapes it
+// scans and copies the pictures row by row) against the same surface drawn afresh by JUCE's own
+// renderer: every pixel the same, in every look and wherever elements overlap, painted whole or a changed element at a
 // time as the window repaints, at the display scales of a window made larger; and the pictures
 // made once, not on every paint.
 
@@ -10,6 +11,7 @@
 #include "surface/SurfacePictures.h"
 #include "surface/VornaGraph.h"
 #include "widgets/Drawing.h"
+#include "widgets/SurfaceRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +46,24 @@ struct Twins
     VornaGraph fresh { nullptr, time };
 };
 
-/** The surface at `scale` over `background`, as a window paints it whole. */
-juce::Image paintWhole (VornaGraph& graph, juce::Colour background, float scale = 1.0f)
+/** What a twin paints through: the one drawn from pictures through the window's renderer,
+    the one drawn afresh through JUCE's own. */
+std::unique_ptr<juce::LowLevelGraphicsContext> contextFor (const VornaGraph& graph, juce::Image& image)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (SurfaceLayout::width * scale),
+    if (graph.isCachingPictures())
+        return std::make_unique<SurfaceRenderer> (image);
+
+    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (image);
+}
+
+/** The surface at `scale` over `background`, as a window paints it whole. */
+juce::Image paintWhole (VornaGraph& graph, juce::Colour background, float scale = 1.0f,
+                        juce::Image::PixelFormat format = juce::Image::ARGB)
+{
+    juce::Image image (format, juce::roundToInt (SurfaceLayout::width * scale),
                        juce::roundToInt (SurfaceLayout::height * scale), true);
-    juce::Graphics g (image);
+    const auto context = contextFor (graph, image);
+    juce::Graphics g (*context);
     g.fillAll (background);
     g.addTransform (juce::AffineTransform::scale (scale));
     graph.paintEntireComponent (g, true);
@@ -77,20 +91,26 @@ void repaint (VornaGraph& graph, juce::Image& image, const juce::RectangleList<i
     for (const auto& r : area)
         image.clear (r);
 
-    juce::Graphics g (image);
+    const auto context = contextFor (graph, image);
+    juce::Graphics g (*context);
     g.reduceClipRegion (area);
     graph.paintEntireComponent (g, true);
 }
 
-/** Expects the twins to look alike over a transparent and an opaque background. */
+/** Expects the twins to look alike over a transparent and an opaque background, into an
+    image with alpha (a window with shared memory) and into one without (a picture). */
 void expectAlike (Twins& t, const std::string& what)
 {
-    for (const auto background : { juce::Colours::transparentBlack, Drawing::caseGrey })
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
     {
-        juce::Point<int> first;
-        const auto different = ComponentSnapshot::differentPixels (paintWhole (t.cached, background),
-                                                                   paintWhole (t.fresh, background), 0, &first);
-        EXPECT_EQ (different, 0) << what << ": first at " << first.toString() << " over " << background.toDisplayString (true);
+        for (const auto background : { juce::Colours::transparentBlack, Drawing::caseGrey })
+        {
+            juce::Point<int> first;
+            const auto different = ComponentSnapshot::differentPixels (paintWhole (t.cached, background, 1.0f, format),
+                                                                       paintWhole (t.fresh, background, 1.0f, format), 0, &first);
+            EXPECT_EQ (different, 0) << what << ": first at " << first.toString() << " over " << background.toDisplayString (true)
+                                     << (format == juce::Image::RGB ? ", RGB" : ", ARGB");
+        }
     }
 }
 
@@ -307,4 +327,50 @@ TEST (SurfacePictures, BasesAreDrawnOnceUntilTheScaleChanges)
     paintAt (s, 2.0f);
     paintAt (s, 2.0f);
     EXPECT_EQ (s.under.bases, (Counts { 4, 2 })) << "a new scale makes the pictures anew, once";
+}
+
+TEST (SurfacePictures, TheWindowsRendererDrawsShapesCutByTheClipAsJuceDoes)
+{
+    // JUCE scans a shape within the clip's bounds, which cut it (and rounds the cut edge its
+    // own way); the renderer keeps a shape scanned within each cut it meets. The surface is
+    // drawn afresh here, all of it through shapes, within clips that cut them, twice: once
+    // scanned, once from what was kept.
+    Twins t;
+    t.send (touchEverything (100));
+    const auto pad = t.fresh.getLocalArea (t.fresh.getPad (5), t.fresh.getPad (5)->getLocalBounds());
+
+    const juce::RectangleList<int> clips[] = {
+        juce::RectangleList<int> (pad.withTrimmedRight (pad.getWidth() / 2)),
+        juce::RectangleList<int> (juce::Rectangle<int> (0, 270, SurfaceLayout::width, 7)),
+        juce::RectangleList<int> (pad.reduced (30)),
+    };
+
+    const auto paint = [&t] (const juce::RectangleList<int>& clip, bool kept)
+    {
+        juce::Image image (juce::Image::ARGB, SurfaceLayout::width, SurfaceLayout::height, true);
+        std::unique_ptr<juce::LowLevelGraphicsContext> context;
+
+        if (kept)
+            context = std::make_unique<SurfaceRenderer> (image);
+        else
+            context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (image);
+
+        juce::Graphics g (*context);
+        g.reduceClipRegion (clip);
+        t.fresh.paintEntireComponent (g, true);
+        return image;
+    };
+
+    const juce::RectangleList<int> whole (t.fresh.getLocalBounds());
+    paint (whole, true); // every shape scanned whole, and kept
+
+    for (int time = 0; time < 2; ++time)
+    {
+        for (const auto& clip : clips)
+        {
+            juce::Point<int> first;
+            EXPECT_EQ (ComponentSnapshot::differentPixels (paint (clip, true), paint (clip, false), 0, &first), 0)
+                << "within " << clip.getBounds().toString() << " (time " << time << "), first at " << first.toString();
+        }
+    }
 }

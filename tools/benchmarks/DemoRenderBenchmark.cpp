@@ -13,7 +13,7 @@
 //   VornaDemoRenderBenchmark [--benchmark_filter=...]
 
 #include "offline/OfflineRenderer.h"
-#include "offline/PerformanceFile.h"
+#include "performance/PerformanceFile.h"
 #include "tools/render/FloatWavWriter.h"
 #include "tools/render/PictureEncoder.h"
 

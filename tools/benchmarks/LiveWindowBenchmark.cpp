@@ -29,7 +29,8 @@
 //   live-window.sh <path to VornaLiveBenchmark> [seconds (20)]
 //
 // runs it under its own Xvfb with openbox (VORNA_LIVE_SECONDS sets the length; it needs an X
-// display).
+// display). The window paints through the program's look and feel (SurfaceRenderer); with
+// VORNA_PLAIN_RENDERER in the environment, through JUCE's own renderer, to compare.
 
 #include "app/Instrument.h"
 #include "app/MenuBarObject.h"
@@ -39,6 +40,7 @@
 #include "sound/OutputStage.h"
 #include "surface/VornaGraph.h"
 #include "widgets/Drawing.h"
+#include "widgets/SurfaceLookAndFeel.h"
 
 #include "BenchmarkSupport.h"
 
@@ -351,6 +353,9 @@ struct Live
 {
     explicit Live (size_t numMessages) : probe (numMessages)
     {
+        if (std::getenv ("VORNA_PLAIN_RENDERER") == nullptr)
+            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); // as the program does
+
         instrument.linkDevice (ports, console);
         instrument.getDeviceLink()->addActionListener (&probe);
         instrument.getOutput().prepare (44100.0, 512, 2);
@@ -362,8 +367,10 @@ struct Live
     {
         window = nullptr;
         instrument.getDeviceLink()->removeActionListener (&probe);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
+    SurfaceLookAndFeel lookAndFeel;
     ControllerPorts ports;
     std::ostringstream console;
     Instrument instrument { juce::File (VORNA_BUILT_SAMPLE_SET) };

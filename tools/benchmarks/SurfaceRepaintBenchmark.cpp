@@ -18,6 +18,10 @@
 //
 //   VornaRepaintBenchmark [--benchmark_filter=...]
 //
+// Every paint goes through the renderer the window paints through (SurfaceRenderer); with
+// VORNA_PLAIN_RENDERER in the environment, through JUCE's own software renderer instead, to
+// compare the two.
+//
 // repaint-instructions.sh counts the instructions of each case with callgrind (the function
 // paintOnce); with VORNA_COUNT_PAINTS in the environment this program says on standard error
 // how many paints it made in all, for that count. With VORNA_SURFACE_SNAPSHOT=<file.png> it
@@ -27,6 +31,7 @@
 #include "sound/AudioEngine.h"
 #include "surface/Pad.h"
 #include "surface/VornaGraph.h"
+#include "widgets/SurfaceRenderer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -89,6 +94,17 @@ void touchEverything (VornaGraph& graph)
         graph.visitElement (child.kind, child.index, [] (auto& element) { touch (element); });
 }
 
+/** The context a paint draws through: the window's renderer, or JUCE's own. */
+std::unique_ptr<juce::LowLevelGraphicsContext> contextFor (juce::Image& image)
+{
+    static const bool plain = std::getenv ("VORNA_PLAIN_RENDERER") != nullptr;
+
+    if (plain)
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (image);
+
+    return std::make_unique<SurfaceRenderer> (image);
+}
+
 /** Every paintOnce, also those Google Benchmark makes while it chooses the number of iterations. */
 long long paints = 0;
 
@@ -101,7 +117,8 @@ __attribute__ ((noinline)) void paintOnce (VornaGraph& graph, juce::Image& image
     for (const auto& r : area)
         image.clear (r, image.hasAlphaChannel() ? juce::Colour() : juce::Colour (0xFF5B5B5B));
 
-    juce::Graphics g (image);
+    const auto context = contextFor (image);
+    juce::Graphics g (*context);
     g.reduceClipRegion (area);
     graph.paintEntireComponent (g, true);
 }
@@ -194,7 +211,8 @@ void StreamFrame (benchmark::State& state)
         }
 
     {
-        juce::Graphics g (image); // the first paint, which makes the pictures, is not measured
+        const auto context = contextFor (image); // the first paint, which makes the pictures, is not measured
+        juce::Graphics g (*context);
         graph.paintEntireComponent (g, true);
     }
 
@@ -276,7 +294,8 @@ int main (int argc, char** argv)
     {
         for (auto* image : { &surface->image, &surface->opaqueImage })
         {
-            juce::Graphics g (*image);
+            const auto context = contextFor (*image);
+            juce::Graphics g (*context);
             surface->graph.paintEntireComponent (g, true);
         }
     }

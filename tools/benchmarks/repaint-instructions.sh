@@ -4,11 +4,16 @@
 # with the load of a shared machine. To compare two builds (before and after a change), run
 # it on each.
 #
-# Usage: repaint-instructions.sh <path to VornaRepaintBenchmark> [benchmark filter (all cases)]
+# Each case runs for at least the given time (0.05 s: under callgrind, a paint or a few). A
+# longer time counts more paints, so that the shapes the window's renderer keeps are mostly
+# found kept, as in a window that has been painting for a while.
+#
+# Usage: repaint-instructions.sh <path to VornaRepaintBenchmark> [benchmark filter (all cases)] [min time in s]
 set -euo pipefail
 
 benchmark=$1
 filter=${2:-.}
+min_time=${3:-0.05}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -16,7 +21,7 @@ printf '%-30s %10s %26s\n' case paints "instructions per repaint"
 
 for name in $("$benchmark" --benchmark_list_tests --benchmark_filter="$filter"); do
     VORNA_COUNT_PAINTS=1 valgrind --tool=callgrind --callgrind-out-file="$out/cg" --toggle-collect='*paintOnce*' \
-        "$benchmark" --benchmark_filter="^${name}\$" --benchmark_min_time=0.05 > /dev/null 2> "$out/err"
+        "$benchmark" --benchmark_filter="^${name}\$" --benchmark_min_time="$min_time" > /dev/null 2> "$out/err"
 
     # Every paint, also those Google Benchmark makes while it chooses the number of iterations.
     paints=$(awk '/^paints: / { print $2 }' "$out/err")

@@ -3,7 +3,7 @@
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
 #include "offline/OfflineRenderer.h"
-#include "offline/PerformanceFile.h"
+#include "performance/PerformanceFile.h"
 #include "sound/BeatGrid.h"
 #include "sound/SampleSet.h"
 #include "tools/render/RenderOptions.h"

@@ -1,6 +1,6 @@
 #include "tools/render/RenderTargets.h"
 
-#include "offline/FileKind.h"
+#include "performance/FileKind.h"
 
 #include <climits>
 #include <cstdlib>

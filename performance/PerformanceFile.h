@@ -1,6 +1,6 @@
 #pragma once
 
-#include "offline/RenderTime.h"
+#include "clock/ClockTime.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -9,7 +9,8 @@
 //==============================================================================
 /**
     A recorded controller performance: the MIDI messages of a Standard MIDI File
-    (format 0 or 1) with their times on the performance clock.
+    (format 0 or 1), each at its time from the performance's start in the program's
+    time units (ClockTime). The offline renderer and the window's playback read them.
 
     The reader is strict, because the file comes from outside and is played straight
     into the program: it refuses anything that is not a well-formed file, rather than
@@ -32,10 +33,10 @@
 class PerformanceFile
 {
 public:
-    /** One message and its time on the performance clock. */
+    /** One message and its time from the performance's start. */
     struct Event
     {
-        RenderTime::Time time;
+        ClockTime::Time time;
         juce::MidiMessage message;
     };
 
@@ -43,7 +44,7 @@ public:
     std::vector<Event> events;
 
     /** The time of the latest End of Track: the length of the performance. */
-    RenderTime::Time length = 0;
+    ClockTime::Time length = 0;
 
     int format = 0;
     int numTracks = 0;
@@ -60,5 +61,5 @@ public:
     static constexpr size_t maxFileSize = 8 * 1024 * 1024;
 
     /** The longest performance read: fifteen minutes. */
-    static constexpr RenderTime::Time maxLength = 15 * 60 * RenderTime::perSecond;
+    static constexpr ClockTime::Time maxLength = 15 * 60 * ClockTime::perSecond;
 };

@@ -1,6 +1,6 @@
-#include "offline/PerformanceFile.h"
+#include "performance/PerformanceFile.h"
 
-#include "offline/FileKind.h"
+#include "performance/FileKind.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -314,13 +314,13 @@ public:
             const auto ticksPerFrame = division & 0xFF;
 
             // 29 stands for 30000/1001 frames per second.
-            numerator = framesPerSecond == 29 ? RenderTime::perSecond * 1001 : RenderTime::perSecond;
+            numerator = framesPerSecond == 29 ? ClockTime::perSecond * 1001 : ClockTime::perSecond;
             denominator = (Wide) ticksPerFrame * (framesPerSecond == 29 ? 30000 : framesPerSecond);
             return;
         }
 
         smpte = false;
-        numerator = RenderTime::perSecond;
+        numerator = ClockTime::perSecond;
         denominator = (Wide) division * 1000000; // tick times microseconds per quarter
 
         // The last tempo event at a tick wins; before the first one a quarter lasts half a second.
@@ -339,7 +339,7 @@ public:
     }
 
     /** The time of `tick`, or more than `limit` if it lies past it. */
-    RenderTime::Time timeOf (Tick tick, RenderTime::Time limit) const
+    ClockTime::Time timeOf (Tick tick, ClockTime::Time limit) const
     {
         Wide scaled;
 
@@ -356,7 +356,7 @@ public:
         }
 
         const Wide time = (scaled * numerator + denominator / 2) / denominator;
-        return time > (Wide) limit ? limit + 1 : (RenderTime::Time) time;
+        return time > (Wide) limit ? limit + 1 : (ClockTime::Time) time;
     }
 
 private:
@@ -388,9 +388,9 @@ bool isPrintable (const juce::uint8* p)
     return std::all_of (p, p + 4, [] (juce::uint8 c) { return c >= 0x20 && c < 0x7F; });
 }
 
-juce::String secondsText (RenderTime::Time t)
+juce::String secondsText (ClockTime::Time t)
 {
-    return juce::String (RenderTime::toSeconds (t), 1) + " s";
+    return juce::String (ClockTime::toSeconds (t), 1) + " s";
 }
 
 void parseOrThrow (const juce::uint8* data, size_t size, PerformanceFile& out)
@@ -518,7 +518,7 @@ void parseOrThrow (const juce::uint8* data, size_t size, PerformanceFile& out)
     {
         const auto time = timeMap.timeOf (event->tick, PerformanceFile::maxLength);
         auto message = event->message;
-        message.setTimeStamp (RenderTime::toSeconds (time));
+        message.setTimeStamp (ClockTime::toSeconds (time));
         out.events.push_back ({ time, std::move (message) });
     }
 

@@ -1,4 +1,4 @@
-#include "offline/FileKind.h"
+#include "performance/FileKind.h"
 
 #include <cerrno>
 #include <cstring>

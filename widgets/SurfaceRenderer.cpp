@@ -1,0 +1,367 @@
+#include "widgets/SurfaceRenderer.h"
+
+#include "widgets/PathHash.h"
+#include "widgets/StrokeMemo.h"
+
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using EdgeTableRegion = SavedState::EdgeTableRegionType;
+using RectangleListRegion = SavedState::RectangleListRegionType;
+
+/** What a scanned shape depends on: the path, the stroke it is drawn with (if any) and
+    the whole transform to device pixels, whose offset changes how JUCE rounds edges. */
+struct ShapeKey
+{
+    juce::Path path;
+    std::optional<juce::PathStrokeType> stroke;
+    juce::AffineTransform transform;
+    size_t hash;
+
+    bool operator== (const ShapeKey& other) const noexcept
+    {
+        return hash == other.hash && stroke == other.stroke && transform == other.transform && path == other.path;
+    }
+};
+
+struct ShapeKeyHash
+{
+    size_t operator() (const ShapeKey& k) const noexcept { return k.hash; }
+};
+
+/** A shape as JUCE scans it, in device pixels, within the bounds it was scanned in. */
+struct KeptShape
+{
+    juce::Path outline;            // what is filled: the path, or its stroke's outline
+    juce::Rectangle<int> area;     // the pixels its outline's bounds cover
+    std::vector<juce::EdgeTable> tables;
+
+    /** How many scans within different clips a shape keeps (a shape cut by the bounds of the
+        element that draws it is cut the same way every time). */
+    static constexpr size_t maxTables = 4;
+
+    /** The shape as JUCE scans it within `clipBounds`. JUCE scans a shape within the clip's
+        bounds and cuts it there; a shape scanned within those bounds cut down to one pixel
+        around the shape is cut the same way, and fits every clip that cuts it alike. */
+    const juce::EdgeTable& scannedWithin (juce::Rectangle<int> clipBounds, const juce::AffineTransform& transform)
+    {
+        const auto bounds = clipBounds.getIntersection (area.expanded (1));
+
+        for (const auto& table : tables)
+            if (table.getMaximumBounds() == bounds)
+                return table;
+
+        if (tables.size() >= maxTables)
+            tables.erase (tables.begin());
+
+        auto& table = tables.emplace_back (bounds, outline, transform);
+        table.optimiseTable();
+        return table;
+    }
+};
+
+KeptShape outlineOf (const ShapeKey& key, float scale, bool lasting)
+{
+    KeptShape shape;
+
+    if (! key.stroke)
+        shape.outline = key.path;
+    else if (lasting)
+        shape.outline = StrokeMemo::outline (key.path, *key.stroke, scale);
+    else // an outline kept briefly would only crowd the lasting ones out of the memo
+        key.stroke->createStrokedPath (shape.outline, key.path, {}, scale);
+
+    shape.area = shape.outline.getBoundsTransformed (key.transform).getSmallestIntegerContainer();
+    return shape;
+}
+
+/** The colours of a radial gradient, untransformed, at each pixel of an area, as JUCE works
+    them out pixel by pixel while it fills: a shape filled again with the same gradient
+    reads them instead of working them out again. */
+struct GradientField
+{
+    juce::Rectangle<int> area;
+    std::vector<juce::PixelARGB> colours;
+
+    /** Makes sure the field covers `needed`, working out the colours of `gradient` anew over
+        what it covers then. */
+    void cover (juce::Rectangle<int> needed, const juce::ColourGradient& gradient)
+    {
+        if (area.contains (needed))
+            return;
+
+        area = area.isEmpty() ? needed : area.getUnion (needed);
+        colours.resize ((size_t) area.getWidth() * (size_t) area.getHeight());
+
+        // As SoftwareRendererSavedState::fillWithGradient and EdgeTableFillers::Gradient do.
+        juce::HeapBlock<juce::PixelARGB> lookupTable;
+        const auto numEntries = gradient.createLookupTable ({}, lookupTable);
+        juce::RenderingHelpers::GradientPixelIterators::Radial radial (gradient, {}, lookupTable, numEntries - 1);
+        auto* c = colours.data();
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            radial.setY (y);
+
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                *c++ = radial.getPixel (x);
+        }
+    }
+
+    const juce::PixelARGB* row (int y) const noexcept
+    {
+        return colours.data() + (size_t) (y - area.getY()) * (size_t) area.getWidth() - area.getX();
+    }
+};
+
+struct GradientKey
+{
+    juce::ColourGradient gradient;
+    size_t hash;
+
+    bool operator== (const GradientKey& other) const noexcept { return hash == other.hash && gradient == other.gradient; }
+};
+
+struct GradientKeyHash
+{
+    size_t operator() (const GradientKey& k) const noexcept { return k.hash; }
+};
+
+/** How many gradient fields a thread keeps at most. */
+constexpr size_t maxFields = 1024;
+
+/** Fills an edge table from a gradient field: JUCE's EdgeTableFillers::Gradient, with each
+    pixel's colour read from the field. */
+template <class PixelType>
+struct FieldFill
+{
+    FieldFill (const juce::Image::BitmapData& dest, const GradientField& f) : destData (dest), field (f) {}
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        linePixels = reinterpret_cast<PixelType*> (destData.getLinePointer (y));
+        colours = field.row (y);
+    }
+
+    PixelType* pixel (int x) const noexcept { return juce::addBytesToPointer (linePixels, x * destData.pixelStride); }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixel (x)->blend (colours[x], (juce::uint32) alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept              { pixel (x)->blend (colours[x]); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        if (alphaLevel < 0xFF)
+            for (int i = x; i < x + width; ++i)
+                pixel (i)->blend (colours[i], (juce::uint32) alphaLevel);
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+        for (int i = x; i < x + width; ++i)
+            pixel (i)->blend (colours[i]);
+    }
+
+    const juce::Image::BitmapData& destData;
+    const GradientField& field;
+    PixelType* linePixels = nullptr;
+    const juce::PixelARGB* colours = nullptr;
+};
+
+/** Fills `shape` (clipped already) with `gradient` (already in device pixels, radial) from its
+    field. */
+void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient)
+{
+    thread_local std::unordered_map<GradientKey, GradientField, GradientKeyHash> fields;
+
+    PathHash hash;
+    hash.add (gradient.point1.x).add (gradient.point1.y).add (gradient.point2.x).add (gradient.point2.y);
+
+    for (int i = 0; i < gradient.getNumColours(); ++i)
+        hash.add ((float) gradient.getColour (i).getARGB()).add ((float) gradient.getColourPosition (i));
+
+    GradientKey key { gradient, hash.get() };
+    auto found = fields.find (key);
+
+    if (found == fields.end())
+    {
+        if (fields.size() >= maxFields)
+            fields.clear();
+
+        found = fields.emplace (std::move (key), GradientField {}).first;
+    }
+
+    auto& field = found->second;
+    field.cover (shape.getMaximumBounds(), gradient);
+
+    const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
+
+    if (destData.pixelFormat == juce::Image::ARGB)
+    {
+        FieldFill<juce::PixelARGB> fill (destData, field);
+        shape.iterate (fill);
+    }
+    else
+    {
+        FieldFill<juce::PixelRGB> fill (destData, field);
+        shape.iterate (fill);
+    }
+}
+
+/** Copies `n` opaque pixels of three bytes (blue, green, red) into pixels of four with full
+    alpha: what JUCE's blend gives for an opaque source, four pixels at a time. */
+void copyToARGB (const juce::uint8* src, juce::uint32* dest, int n) noexcept
+{
+    // Little-endian, as JUCE lays the pixels out there.
+    static_assert (sizeof (juce::PixelRGB) == 3 && juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2
+                   && juce::PixelARGB::indexB == 0 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexA == 3);
+    constexpr juce::uint32 alpha = 0xFF000000;
+
+    for (; n >= 4; n -= 4, src += 12, dest += 4)
+    {
+        juce::uint32 w[3];
+        std::memcpy (w, src, sizeof (w));
+        dest[0] = alpha | (w[0] & 0xFFFFFF);
+        dest[1] = alpha | (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+        dest[2] = alpha | (w[1] >> 16) | ((w[2] & 0xFF) << 16);
+        dest[3] = alpha | (w[2] >> 8);
+    }
+
+    for (; n > 0; --n, src += 3)
+        *dest++ = alpha | (juce::uint32) src[0] | ((juce::uint32) src[1] << 8) | ((juce::uint32) src[2] << 16);
+}
+} // namespace
+
+//==============================================================================
+SurfaceRenderer* SurfaceRenderer::of (juce::Graphics& g)
+{
+    return dynamic_cast<SurfaceRenderer*> (&g.getInternalContext());
+}
+
+void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeType* stroke, Memory memory)
+{
+    auto& state = *stack;
+
+    if (state.clip == nullptr || path.isEmpty())
+        return;
+
+    using Shapes = std::unordered_map<ShapeKey, KeptShape, ShapeKeyHash>;
+    thread_local Shapes lasting, brief;
+    auto& shapes = memory == Memory::lasting ? lasting : brief;
+    const auto shapesKept = memory == Memory::lasting ? capacity : briefCapacity;
+
+    ShapeKey key { path, {}, state.transform.getTransformWith ({}), 0 };
+    PathHash hash;
+    hash.add (path).add (key.transform);
+
+    if (stroke != nullptr)
+    {
+        key.stroke = *stroke;
+        hash.add (*stroke);
+    }
+
+    key.hash = hash.get();
+    auto found = shapes.find (key);
+
+    if (found == shapes.end())
+    {
+        if (shapes.size() >= shapesKept)
+            shapes.clear();
+
+        auto shape = outlineOf (key, state.transform.getPhysicalPixelScaleFactor(), memory == Memory::lasting);
+        found = shapes.emplace (std::move (key), std::move (shape)).first;
+    }
+
+    auto& shape = found->second;
+    const auto clipBounds = state.clip->getClipBounds();
+
+    // As SavedStateBase::fillPath does.
+    if (shape.outline.isEmpty() || ! shape.area.intersects (clipBounds))
+        return;
+
+    const auto& table = shape.scannedWithin (clipBounds, found->first.transform);
+
+    if (state.fillType.isGradient() && state.fillType.gradient->isRadial
+         && (state.image.getFormat() == juce::Image::ARGB || state.image.getFormat() == juce::Image::RGB))
+    {
+        // As SavedStateBase::fillShape works out the gradient in device pixels.
+        auto gradient = *state.fillType.gradient;
+        gradient.multiplyOpacity (state.fillType.getOpacity());
+        const auto t = state.transform.getTransformWith (state.fillType.transform).translated (-0.5f, -0.5f);
+
+        if (t.isOnlyTranslation())
+        {
+            gradient.point1.applyTransform (t);
+            gradient.point2.applyTransform (t);
+
+            auto clipped = state.clip->applyClipTo (*new EdgeTableRegion (table));
+
+            if (auto* region = dynamic_cast<EdgeTableRegion*> (clipped.get()))
+                fillFromField (state, region->edgeTable, gradient);
+            else if (clipped != nullptr)
+                state.fillShape (clipped, false);
+
+            return;
+        }
+    }
+
+    state.fillShape (*new EdgeTableRegion (table), false);
+}
+
+//==============================================================================
+juce::Image::PixelFormat SurfaceRenderer::getTargetFormat() const
+{
+    return stack->image.getFormat();
+}
+
+bool SurfaceRenderer::copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at)
+{
+    auto& state = *stack;
+
+    if (state.clip == nullptr)
+        return true;
+
+    auto* rectangles = dynamic_cast<RectangleListRegion*> (state.clip.get());
+    const auto destFormat = state.image.getFormat();
+
+    const auto sameFormat = picture.getFormat() == destFormat && destFormat != juce::Image::SingleChannel;
+    const auto addAlpha = picture.getFormat() == juce::Image::RGB && destFormat == juce::Image::ARGB;
+
+    if (rectangles == nullptr || ! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 0xFF
+         || ! (sameFormat || addAlpha))
+        return false;
+
+    const auto offset = at + state.transform.offset - area.getPosition(); // from the picture's pixels to the image's
+    area = area.getIntersection (picture.getBounds());
+    const auto target = (area + offset).getIntersection (state.image.getBounds());
+
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+
+    if (sameFormat ? to.pixelStride != from.pixelStride : (from.pixelStride != 3 || to.pixelStride != 4))
+        return false;
+
+    for (const auto& clipRectangle : rectangles->clip)
+    {
+        const auto r = clipRectangle.getIntersection (target);
+
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            const auto* src = from.getPixelPointer (r.getX() - offset.x, y - offset.y);
+            auto* dest = to.getPixelPointer (r.getX(), y);
+
+            if (sameFormat) // an opaque pixel blended over anything is itself
+                std::memcpy (dest, src, (size_t) (r.getWidth() * from.pixelStride));
+            else
+                copyToARGB (src, reinterpret_cast<juce::uint32*> (dest), r.getWidth());
+        }
+    }
+
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+//==============================================================================
+/**
+    JUCE's software renderer with two short cuts for what the surface draws again and
+    again, each giving the very pixels the renderer gives without it:
+
+    - a shape filled at a place it was filled before is not scanned again: the renderer
+      keeps the scanned shape (JUCE's EdgeTable) for each path, stroke and transform, and
+      fills it again. Scanning a path (flattening its curves, sorting its edges) costs
+      more than filling it. JUCE scans a shape within the clip's bounds, which cut it;
+      the renderer keeps a shape scanned within each cut it meets;
+    - a kept shape filled with a radial gradient reads each pixel's colour from the
+      gradient's colours kept for that place, where JUCE works each out again (a square
+      root and a table look-up a pixel);
+    - an opaque picture drawn untransformed over a clip of rectangles is copied row by
+      row, also into an image with alpha, where JUCE blends it pixel by pixel.
+
+    The window's look and feel (SurfaceLookAndFeel) paints through it, and so do the
+    surface's snapshots. Drawing finds it in a Graphics (of) and falls back to JUCE's
+    own calls where a Graphics draws through another context.
+
+    Each thread that paints keeps its own shapes and gradients; once `capacity` shapes are
+    kept, the next new one starts them afresh, and so for brief shapes and for gradients.
+*/
+class SurfaceRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    /** The renderer `g` draws through, or null when it draws through another context. */
+    static SurfaceRenderer* of (juce::Graphics& g);
+
+    /** How long a shape is kept: as long as there is room (a shape that comes back where it
+        was), or briefly, among the last few (a shape that moves on, such as a finger's glow,
+        kept only for as long as the finger rests, so as not to crowd out the lasting ones). */
+    enum class Memory
+    {
+        lasting,
+        brief
+    };
+
+    /** Fills `path` with the current fill, as Graphics::fillPath does; stroked as `stroke`
+        first where one is given, as Graphics::strokePath does. */
+    void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr, Memory = Memory::lasting);
+
+    /** The format of the image the renderer draws into now. */
+    juce::Image::PixelFormat getTargetFormat() const;
+
+    /** Copies the pixels `area` of the opaque `picture` (every pixel of full alpha) to `at`
+        in the current coordinates, where it can: with no transform but a whole-pixel offset,
+        a clip of rectangles and full opacity, from a picture without alpha or one in the
+        format drawn into. Returns false, having drawn nothing, where it cannot. */
+    bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
+
+    /** How many scanned shapes a thread keeps at most, lasting and briefly. */
+    static constexpr size_t capacity = 4096;
+    static constexpr size_t briefCapacity = 256;
+};
