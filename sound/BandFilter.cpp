@@ -302,49 +302,38 @@ void BandFilter::filterPart (float* first, float* second, int numSamples, double
         }
     };
 
-    // The output for input x after inputs xa and xb and outputs ya and yb.
-    const auto filter = [&] (Pair x, Pair xa, Pair xb, Pair ya, Pair yb) { return b0 * x + b1 * xa + b2 * xb - a1 * ya - a2 * yb; };
-
-    // What is heard of the band's output y for input x.
-    const auto hear = [&] (Pair x, Pair y)
+    // One sample through the band: what is heard of it.
+    const auto step = [&] (Pair x)
     {
+        glide();
+        const auto y = b0 * x + b1 * in1 + b2 * in2 - a1 * out1 - a2 * out2;
+        in2 = in1;
+        in1 = x;
+        out2 = out1;
+        out1 = y;
         g += gStep;
 
         if constexpr (fading)
         {
             m += mStep;
-            return x + m * (g * y - x);
+            return __builtin_convertvector (x + m * (g * y - x), Floats);
         }
         else
         {
-            return g * y;
+            return __builtin_convertvector (g * y, Floats);
         }
     };
 
     int i = 0;
 
-    // Two samples at a time: the second takes the first's input and output straight from
-    // it, and the state is moved on once for both.
+    // Two samples at a time, each channel's pair read and written at once.
     for (; i + 1 < numSamples; i += 2)
     {
         Floats firsts, seconds;
         std::memcpy (&firsts, first + i, sizeof (firsts));
         std::memcpy (&seconds, second + i, sizeof (seconds));
-        const auto xA = __builtin_convertvector (__builtin_shufflevector (firsts, seconds, 0, 2), Pair);
-        const auto xB = __builtin_convertvector (__builtin_shufflevector (firsts, seconds, 1, 3), Pair);
-
-        glide();
-        const auto yA = filter (xA, in1, in2, out1, out2);
-        const auto heardA = __builtin_convertvector (hear (xA, yA), Floats);
-        glide();
-        const auto yB = filter (xB, xA, in1, yA, out1);
-        const auto heardB = __builtin_convertvector (hear (xB, yB), Floats);
-
-        in2 = xA;
-        in1 = xB;
-        out2 = yA;
-        out1 = yB;
-
+        const auto heardA = step (__builtin_convertvector (__builtin_shufflevector (firsts, seconds, 0, 2), Pair));
+        const auto heardB = step (__builtin_convertvector (__builtin_shufflevector (firsts, seconds, 1, 3), Pair));
         firsts = __builtin_shufflevector (heardA, heardB, 0, 2);
         seconds = __builtin_shufflevector (heardA, heardB, 1, 3);
         std::memcpy (first + i, &firsts, sizeof (firsts));
@@ -353,14 +342,7 @@ void BandFilter::filterPart (float* first, float* second, int numSamples, double
 
     if (i < numSamples)
     {
-        const auto x = __builtin_convertvector ((Floats { first[i], second[i] }), Pair);
-        glide();
-        const auto y = filter (x, in1, in2, out1, out2);
-        const auto sent = __builtin_convertvector (hear (x, y), Floats);
-        in2 = in1;
-        in1 = x;
-        out2 = out1;
-        out1 = y;
+        const auto sent = step (__builtin_convertvector ((Floats { first[i], second[i] }), Pair));
         first[i] = sent[0];
         second[i] = sent[1];
     }
