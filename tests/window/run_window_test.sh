@@ -149,13 +149,22 @@ echo "ok: a click shows the credits panel above the prompt, it follows the mouse
 # past the separator, Enter opens them, Escape closes them; the same with Alt+A.
 settings_shown() { xwininfo -root -tree | grep -q '"Audio Settings"'; }
 wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done; return 1; }
+# On a busy machine the menu can show after the arrows were sent: then the keys are sent
+# again, from a closed menu, up to three times.
+open_settings() {
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+        sleep 0.3
+        xdotool key "$1"; sleep 0.5
+        xdotool key Down Down Down; sleep 0.2
+        xdotool key Return
+        wait_for settings_shown && return 0
+        xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
+    done
+    return 1
+}
 for opener in F10 alt+a; do
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
-    sleep 0.3
-    xdotool key "$opener"; sleep 0.5
-    xdotool key Down Down Down; sleep 0.2
-    xdotool key Return
-    wait_for settings_shown || fail "$opener, Down x3, Return did not open the Audio Settings"
+    open_settings "$opener" || fail "$opener, Down x3, Return did not open the Audio Settings"
     sleep 0.3
     xdotool key Escape
     wait_for eval '! settings_shown' || fail "Escape did not close the Audio Settings"
@@ -169,8 +178,17 @@ for _ in $(seq 100); do
     [ "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "1089x844" ] && break
     sleep 0.05
 done
-sleep 1
-import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
+# The window paints at its new size soon after it has it; on a busy machine that can take
+# more than a second, so wait for the surface's far corner to be painted, up to five. About
+# one run in ten under Xvfb, the program never hears of the new size (JUCE keeps the old
+# one, and the new part of the window stays blank): then the window is sized again, as a
+# user would drag its corner again.
+scaled_painted() { import -window "$id" "$shot" 2>/dev/null && p=$(pixel 544 830) && near "$p" 3 7; }
+for attempt in 1 2 3; do
+    for _ in $(seq 25); do scaled_painted && break 2; sleep 0.2; done
+    echo "note: the window did not take up its new size (attempt $attempt); sizing it again"
+    xdotool windowsize "$id" 1000 780; sleep 0.5; xdotool windowsize "$id" 1089 844; sleep 1
+done
 [ -n "${VORNA_SCALED_SCREENSHOT:-}" ] && cp "$shot" "$VORNA_SCALED_SCREENSHOT"
 geometry=$(identify -format "%wx%h" "$shot")
 [ "$geometry" = "1089x844" ] || fail "the window did not grow to 1089x844 but is $geometry"
