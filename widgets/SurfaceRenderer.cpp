@@ -59,9 +59,9 @@ struct KeptShape
         if (tables.size() >= maxTables)
             tables.erase (tables.begin());
 
-        auto& table = tables.emplace_back (bounds, outline, transform);
-        table.optimiseTable();
-        return table;
+        // Kept as scanned: JUCE's clipping of a table made tight by optimiseTable() can copy
+        // between overlapping rows.
+        return tables.emplace_back (bounds, outline, transform);
     }
 };
 

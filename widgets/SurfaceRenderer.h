@@ -56,6 +56,6 @@ public:
     bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
 
     /** How many scanned shapes a thread keeps at most, lasting and briefly. */
-    static constexpr size_t capacity = 4096;
+    static constexpr size_t capacity = 1024;
     static constexpr size_t briefCapacity = 256;
 };

@@ -279,7 +279,10 @@ TEST (TakeRecorder, TheMidiInputThreadHandsEveryMessageOverWhileTheMessageThread
 
     constexpr int count = 16000; // each message numbered in a pitch wheel's 14 bits
     std::atomic<bool> done { false };
+    std::atomic<int> flushes { 0 };
 
+    // Bursts of 1000, each let through two flushes before the next: however slow the
+    // machine (a sanitizer's build), a burst fits the queue while the writer runs beside it.
     std::thread midiInput ([&]
     {
         for (int n = 0; n < count; ++n)
@@ -287,14 +290,18 @@ TEST (TakeRecorder, TheMidiInputThreadHandsEveryMessageOverWhileTheMessageThread
             recorder.handleIncomingMidiMessage (nullptr, juce::MidiMessage::pitchWheel (1, n));
 
             if (n % 1000 == 999)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                for (const auto after = flushes.load() + 2; flushes.load() < after;)
+                    std::this_thread::sleep_for (std::chrono::microseconds (100));
         }
 
         done = true;
     });
 
     while (! done)
+    {
         ASSERT_TRUE (recorder.flush().wasOk());
+        ++flushes;
+    }
 
     midiInput.join();
     ASSERT_TRUE (recorder.stop().wasOk());

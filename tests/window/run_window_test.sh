@@ -178,17 +178,16 @@ for _ in $(seq 100); do
     [ "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "1089x844" ] && break
     sleep 0.05
 done
-# The window paints at its new size soon after it has it; on a busy machine that can take
-# more than a second, so wait for the surface's far corner to be painted, up to five. About
-# one run in ten under Xvfb, the program never hears of the new size (JUCE keeps the old
-# one, and the new part of the window stays blank): then the window is sized again, as a
+sleep 1
+import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
+# About one run in ten under Xvfb, the program does not hear of its new size (JUCE keeps the
+# old one and the new part of the window stays blank): then the window is sized again, as a
 # user would drag its corner again.
-scaled_painted() { import -window "$id" "$shot" 2>/dev/null && p=$(pixel 544 830) && near "$p" 3 7; }
-for attempt in 1 2 3; do
-    for _ in $(seq 25); do scaled_painted && break 2; sleep 0.2; done
-    echo "note: the window did not take up its new size (attempt $attempt); sizing it again"
-    xdotool windowsize "$id" 1000 780; sleep 0.5; xdotool windowsize "$id" 1089 844; sleep 1
-done
+if ! near "$(pixel 544 830)" 3 7; then
+    echo "note: the window did not take up its new size; sizing it again"
+    xdotool windowsize "$id" 1000 780; sleep 0.5; xdotool windowsize "$id" 1089 844; sleep 1.5
+    import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
+fi
 [ -n "${VORNA_SCALED_SCREENSHOT:-}" ] && cp "$shot" "$VORNA_SCALED_SCREENSHOT"
 geometry=$(identify -format "%wx%h" "$shot")
 [ "$geometry" = "1089x844" ] || fail "the window did not grow to 1089x844 but is $geometry"
