@@ -1,8 +1,7 @@
 #include "widgets/StrokeMemo.h"
 
+#include "widgets/BoundedMemo.h"
 #include "widgets/PathHash.h"
-
-#include <unordered_map>
 
 namespace
 {
@@ -20,27 +19,17 @@ struct Stroke
     }
 };
 
-struct StrokeHash
-{
-    size_t operator() (const Stroke& s) const noexcept { return s.hash; }
-};
-
 } // namespace
 
 const juce::Path& StrokeMemo::outline (const juce::Path& path, const juce::PathStrokeType& type, float scale)
 {
-    thread_local std::unordered_map<Stroke, juce::Path, StrokeHash> outlines;
+    thread_local BoundedMemo<Stroke, juce::Path> outlines (capacity);
 
-    Stroke key { path, type, scale, PathHash().add (path).add (type).add (scale).get() };
-
-    if (const auto found = outlines.find (key); found != outlines.end())
-        return found->second;
-
-    if (outlines.size() >= capacity)
-        outlines.clear();
-
-    juce::Path stroked;
-    type.createStrokedPath (stroked, path, {}, scale);
-
-    return outlines.emplace (std::move (key), std::move (stroked)).first->second;
+    return outlines.get (Stroke { path, type, scale, PathHash().add (path).add (type).add (scale).get() },
+                         [] (const Stroke& s)
+                         {
+                             juce::Path stroked;
+                             s.type.createStrokedPath (stroked, s.path, {}, s.scale);
+                             return stroked;
+                         });
 }

@@ -1,11 +1,11 @@
 #include "widgets/SurfaceRenderer.h"
 
+#include "widgets/BoundedMemo.h"
 #include "widgets/PathHash.h"
 #include "widgets/StrokeMemo.h"
 
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -27,11 +27,6 @@ struct ShapeKey
     {
         return hash == other.hash && stroke == other.stroke && transform == other.transform && path == other.path;
     }
-};
-
-struct ShapeKeyHash
-{
-    size_t operator() (const ShapeKey& k) const noexcept { return k.hash; }
 };
 
 /** A shape as JUCE scans it, in device pixels, within the bounds it was scanned in. */
@@ -127,11 +122,6 @@ struct GradientKey
     bool operator== (const GradientKey& other) const noexcept { return hash == other.hash && gradient == other.gradient; }
 };
 
-struct GradientKeyHash
-{
-    size_t operator() (const GradientKey& k) const noexcept { return k.hash; }
-};
-
 /** How many gradient fields a thread keeps at most. */
 constexpr size_t maxFields = 1024;
 
@@ -178,7 +168,7 @@ struct FieldFill
     field. */
 void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient)
 {
-    thread_local std::unordered_map<GradientKey, GradientField, GradientKeyHash> fields;
+    thread_local BoundedMemo<GradientKey, GradientField> fields (maxFields);
 
     PathHash hash;
     hash.add (gradient.point1.x).add (gradient.point1.y).add (gradient.point2.x).add (gradient.point2.y);
@@ -186,18 +176,7 @@ void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce:
     for (int i = 0; i < gradient.getNumColours(); ++i)
         hash.add ((float) gradient.getColour (i).getARGB()).add ((float) gradient.getColourPosition (i));
 
-    GradientKey key { gradient, hash.get() };
-    auto found = fields.find (key);
-
-    if (found == fields.end())
-    {
-        if (fields.size() >= maxFields)
-            fields.clear();
-
-        found = fields.emplace (std::move (key), GradientField {}).first;
-    }
-
-    auto& field = found->second;
+    auto& field = fields.get (GradientKey { gradient, hash.get() }, [] (const GradientKey&) { return GradientField {}; });
     field.cover (shape.getMaximumBounds(), gradient);
 
     const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
@@ -251,14 +230,13 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     if (state.clip == nullptr || path.isEmpty())
         return;
 
-    using Shapes = std::unordered_map<ShapeKey, KeptShape, ShapeKeyHash>;
-    thread_local Shapes lasting, brief;
+    thread_local BoundedMemo<ShapeKey, KeptShape> lasting (capacity), brief (briefCapacity);
     auto& shapes = memory == Memory::lasting ? lasting : brief;
-    const auto shapesKept = memory == Memory::lasting ? capacity : briefCapacity;
 
-    ShapeKey key { path, {}, state.transform.getTransformWith ({}), 0 };
+    const auto transform = state.transform.getTransformWith ({});
+    ShapeKey key { path, {}, transform, 0 };
     PathHash hash;
-    hash.add (path).add (key.transform);
+    hash.add (path).add (transform);
 
     if (stroke != nullptr)
     {
@@ -267,25 +245,15 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     }
 
     key.hash = hash.get();
-    auto found = shapes.find (key);
-
-    if (found == shapes.end())
-    {
-        if (shapes.size() >= shapesKept)
-            shapes.clear();
-
-        auto shape = outlineOf (key, state.transform.getPhysicalPixelScaleFactor(), memory == Memory::lasting);
-        found = shapes.emplace (std::move (key), std::move (shape)).first;
-    }
-
-    auto& shape = found->second;
+    const auto scale = state.transform.getPhysicalPixelScaleFactor();
+    auto& shape = shapes.get (std::move (key), [scale, memory] (const ShapeKey& k) { return outlineOf (k, scale, memory == Memory::lasting); });
     const auto clipBounds = state.clip->getClipBounds();
 
     // As SavedStateBase::fillPath does.
     if (shape.outline.isEmpty() || ! shape.area.intersects (clipBounds))
         return;
 
-    const auto& table = shape.scannedWithin (clipBounds, found->first.transform);
+    const auto& table = shape.scannedWithin (clipBounds, transform);
 
     if (state.fillType.isGradient() && state.fillType.gradient->isRadial
          && (state.image.getFormat() == juce::Image::ARGB || state.image.getFormat() == juce::Image::RGB))
