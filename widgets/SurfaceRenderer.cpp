@@ -82,6 +82,34 @@ struct KeptShape
     }
 };
 
+/** A kept table filled a whole number of pixels from where it was scanned, for JUCE's
+    fillers, which take any table that iterates. */
+struct ShiftedTable
+{
+    template <class Callback>
+    struct Shifted
+    {
+        Callback& callback;
+        const int dx, dy;
+
+        void setEdgeTableYPos (int y) noexcept                   { callback.setEdgeTableYPos (y + dy); }
+        void handleEdgeTablePixel (int x, int alpha) noexcept    { callback.handleEdgeTablePixel (x + dx, alpha); }
+        void handleEdgeTablePixelFull (int x) noexcept           { callback.handleEdgeTablePixelFull (x + dx); }
+        void handleEdgeTableLine (int x, int w, int alpha) noexcept { callback.handleEdgeTableLine (x + dx, w, alpha); }
+        void handleEdgeTableLineFull (int x, int w) noexcept     { callback.handleEdgeTableLineFull (x + dx, w); }
+    };
+
+    template <class Callback>
+    void iterate (Callback& callback) const noexcept
+    {
+        Shifted<Callback> shifted { callback, shift.x, shift.y };
+        table.iterate (shifted);
+    }
+
+    const juce::EdgeTable& table;
+    const juce::Point<int> shift;
+};
+
 KeptShape outlineOf (const ShapeProbe& probe, float scale, bool lasting)
 {
     KeptShape shape;
@@ -150,15 +178,17 @@ struct GradientProbe
 constexpr size_t maxFields = 1024;
 
 /** Fills an edge table from a gradient field: JUCE's EdgeTableFillers::Gradient, with each
-    pixel's colour read from the field. */
+    pixel's colour read from the field. The table and the field lie where they were made; the
+    pixels are written `shift` from there. */
 template <class PixelType>
 struct FieldFill
 {
-    FieldFill (const juce::Image::BitmapData& dest, const GradientField& f) : destData (dest), field (f) {}
+    FieldFill (const juce::Image::BitmapData& dest, const GradientField& f, juce::Point<int> shift)
+        : destData (dest), field (f), dx (shift.x), dy (shift.y) {}
 
     void setEdgeTableYPos (int y) noexcept
     {
-        linePixels = reinterpret_cast<PixelType*> (destData.getLinePointer (y));
+        linePixels = juce::addBytesToPointer (reinterpret_cast<PixelType*> (destData.getLinePointer (y + dy)), dx * destData.pixelStride);
         colours = field.row (y);
     }
 
@@ -184,13 +214,14 @@ struct FieldFill
 
     const juce::Image::BitmapData& destData;
     const GradientField& field;
+    const int dx, dy;
     PixelType* linePixels = nullptr;
     const juce::PixelARGB* colours = nullptr;
 };
 
-/** Fills `shape` (clipped already) with `gradient` (already in device pixels, radial) from its
-    field. */
-void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient)
+/** Fills `shape` with `gradient` (radial, in the pixels the shape was scanned in) from its
+    field, `shift` from where it was scanned. */
+void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient, juce::Point<int> shift)
 {
     thread_local BoundedMemo<juce::ColourGradient, GradientField> fields (maxFields);
 
@@ -207,12 +238,12 @@ void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce:
 
     if (destData.pixelFormat == juce::Image::ARGB)
     {
-        FieldFill<juce::PixelARGB> fill (destData, field);
+        FieldFill<juce::PixelARGB> fill (destData, field, shift);
         shape.iterate (fill);
     }
     else
     {
-        FieldFill<juce::PixelRGB> fill (destData, field);
+        FieldFill<juce::PixelRGB> fill (destData, field, shift);
         shape.iterate (fill);
     }
 }
@@ -242,6 +273,16 @@ void copyToARGB (const juce::uint8* src, juce::uint32* dest, int n) noexcept
 } // namespace
 
 //==============================================================================
+SurfaceRenderer::SurfaceRenderer (const juce::Image& image)
+    : juce::LowLevelGraphicsSoftwareRenderer (image)
+{
+}
+
+SurfaceRenderer::SurfaceRenderer (const juce::Image& image, juce::Point<int> o, const juce::RectangleList<int>& initialClip)
+    : juce::LowLevelGraphicsSoftwareRenderer (image, o, initialClip), origin (o)
+{
+}
+
 SurfaceRenderer* SurfaceRenderer::of (juce::Graphics& g)
 {
     return dynamic_cast<SurfaceRenderer*> (&g.getInternalContext());
@@ -257,7 +298,14 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     thread_local BoundedMemo<ShapeKey, KeptShape> lasting (capacity), brief (briefCapacity);
     auto& shapes = memory == Memory::lasting ? lasting : brief;
 
-    const auto transform = state.transform.getTransformWith ({});
+    // The window paints what changed into an image placed at the changed area's corner, so
+    // from paint to paint a shape lies a different whole number of pixels into the image.
+    // Untransformed but for whole pixels, shapes are kept where they lie in the window and
+    // filled that far from there, as if the window were painted whole.
+    const auto deviceTransform = state.transform.getTransformWith ({});
+    const auto shift = state.transform.isOnlyTranslated ? origin : juce::Point<int>();
+    const auto transform = deviceTransform.translated ((float) -shift.x, (float) -shift.y);
+
     PathHash hash;
     hash.add (path).add (transform);
 
@@ -268,23 +316,25 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     auto& shape = shapes.get (ShapeProbe { path, stroke, transform, hash.get() },
                               [scale, memory] (const ShapeProbe& p) { return outlineOf (p, scale, memory == Memory::lasting); });
     const auto clipBounds = state.clip->getClipBounds();
+    const auto keptClipBounds = clipBounds - shift;
 
     // As SavedStateBase::fillPath does.
-    if (shape.outline.isEmpty() || ! shape.area.intersects (clipBounds))
+    if (shape.outline.isEmpty() || ! shape.area.intersects (keptClipBounds))
         return;
 
     // A clip of rectangles that covers the shape's bounds within it cuts nothing more from the
     // shape than its bounds do: the kept table is filled as it is.
     const auto* rectangles = dynamic_cast<RectangleListRegion*> (state.clip.get());
 
-    if (rectangles != nullptr && rectangles->clip.containsRectangle (KeptShape::boundsWithin (clipBounds, shape.area)))
+    if (rectangles != nullptr && rectangles->clip.containsRectangle (KeptShape::boundsWithin (keptClipBounds, shape.area) + shift))
     {
         const auto format = state.image.getFormat();
 
         if (state.fillType.isColour())
         {
             // As SoftwareRendererSavedState::fillShape fills a solid colour.
-            state.fillWithSolidColour (shape.scannedWithin (clipBounds, transform), state.fillType.colour.getPixelARGB(), false);
+            const ShiftedTable table { shape.scannedWithin (keptClipBounds, transform), shift };
+            state.fillWithSolidColour (table, state.fillType.colour.getPixelARGB(), false);
             return;
         }
 
@@ -298,15 +348,23 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
 
             if (t.isOnlyTranslation())
             {
-                gradient.point1.applyTransform (t);
-                gradient.point2.applyTransform (t);
-                const auto& table = shape.scannedWithin (clipBounds, transform);
+                const auto& table = shape.scannedWithin (keptClipBounds, transform);
 
-                // A passing shape's gradient moves with it: its colours would not be read again.
                 if (memory == Memory::brief)
-                    state.fillWithGradient (table, gradient, {}, true);
+                {
+                    // A passing shape's gradient moves with it: its colours would not be read again.
+                    gradient.point1.applyTransform (t);
+                    gradient.point2.applyTransform (t);
+                    ShiftedTable shifted { table, shift };
+                    state.fillWithGradient (shifted, gradient, {}, true);
+                }
                 else
-                    fillFromField (state, table, gradient);
+                {
+                    const auto inWindow = t.translated ((float) -shift.x, (float) -shift.y);
+                    gradient.point1.applyTransform (inWindow);
+                    gradient.point2.applyTransform (inWindow);
+                    fillFromField (state, table, gradient, shift);
+                }
 
                 return;
             }
@@ -314,7 +372,7 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     }
 
     // Anything else is scanned and filled as JUCE does it.
-    state.fillShape (*new EdgeTableRegion (clipBounds, shape.outline, transform), false);
+    state.fillShape (*new EdgeTableRegion (clipBounds, shape.outline, deviceTransform), false);
 }
 
 //==============================================================================

@@ -29,7 +29,12 @@
 class SurfaceRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    /** Draws into the whole of `image`. */
+    explicit SurfaceRenderer (const juce::Image& image);
+
+    /** Draws into `image`, which holds the part of a window from `-origin` on, within
+        `initialClip`: as the window paints what changed. */
+    SurfaceRenderer (const juce::Image& image, juce::Point<int> origin, const juce::RectangleList<int>& initialClip);
 
     /** The renderer `g` draws through, or null when it draws through another context. */
     static SurfaceRenderer* of (juce::Graphics& g);
@@ -57,6 +62,9 @@ public:
     bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
 
     /** How many scanned shapes a thread keeps at most, lasting and briefly. */
-    static constexpr size_t capacity = 1024;
+    static constexpr size_t capacity = 8192;
     static constexpr size_t briefCapacity = 256;
+
+private:
+    const juce::Point<int> origin;
 };

@@ -374,3 +374,43 @@ TEST (SurfacePictures, TheWindowsRendererDrawsShapesCutByTheClipAsJuceDoes)
         }
     }
 }
+
+TEST (SurfacePictures, AChangedAreaPaintedIntoAnImageOfItsOwnLooksAsTheWholeWindow)
+{
+    // The window paints what changed into an image that starts at the changed area's corner,
+    // so that the surface lies a different number of pixels into it at every paint. Shapes
+    // kept from one paint are filled at the next where they lie then.
+    Twins t;
+    const auto pad = [&t] (int i) { return t.fresh.getLocalArea (t.fresh.getPad (i), t.fresh.getPad (i)->getLocalBounds()); };
+
+    const juce::RectangleList<int> areas[] = {
+        juce::RectangleList<int> (pad (5)),
+        juce::RectangleList<int> (pad (0).getUnion (pad (15))),
+        juce::RectangleList<int> (pad (10).translated (-3, 7).getUnion (pad (2).reduced (20))),
+        juce::RectangleList<int> (t.fresh.getLocalBounds()),
+    };
+
+    for (const auto value : { 40, 100, 40 })
+    {
+        t.send (touchEverything (value));
+        const auto whole = paintWhole (t.fresh, juce::Colours::transparentBlack);
+
+        for (const auto& area : areas)
+        {
+            const auto bounds = area.getBounds();
+            juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+            auto clip = area;
+            clip.offsetAll (-bounds.getX(), -bounds.getY());
+
+            {
+                SurfaceRenderer renderer (image, -bounds.getPosition(), clip);
+                juce::Graphics g (renderer);
+                t.cached.paintEntireComponent (g, true);
+            }
+
+            juce::Point<int> first;
+            EXPECT_EQ (ComponentSnapshot::differentPixels (image, whole.getClippedImage (bounds).createCopy(), 0, &first), 0)
+                << "within " << bounds.toString() << " at " << value << ", first at " << first.toString();
+        }
+    }
+}
