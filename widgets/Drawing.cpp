@@ -142,12 +142,13 @@ void Drawing::trackLine (juce::Graphics& g, juce::Rectangle<float> line)
 void Drawing::pressureBand (juce::Graphics& g, juce::Rectangle<float> band, float cornerSize,
                             juce::Point<float> from, juce::Point<float> to)
 {
+    // The band and the knob follow the finger along the slider: their shapes pass.
     const auto path = roundedRectangle (band, cornerSize);
     g.setGradientFill (radial (juce::Colour (0xA00000FF), from.x, from.y, juce::Colour (0xA0000000), to.x, to.y));
-    fill (g, path);
+    fill (g, path, Shape::passing);
 
     g.setColour (juce::Colour (0xE0000000));
-    stroke (g, path, 1.0f);
+    stroke (g, path, 1.0f, Shape::passing);
 }
 
 void Drawing::knob (juce::Graphics& g, juce::Point<float> centre, juce::Point<float> glowFrom)
@@ -155,15 +156,15 @@ void Drawing::knob (juce::Graphics& g, juce::Point<float> centre, juce::Point<fl
     const auto glow = circle (centre, 20.0f);
     g.setGradientFill (radial (juce::Colour (0x50FF0000), glowFrom.x, glowFrom.y,
                                juce::Colour (0x00FF0000), glowFrom.x + 10.0f, glowFrom.y + 10.0f));
-    fill (g, glow);
+    fill (g, glow, Shape::passing);
 
     const auto dot = circle (centre, 20.0f / 3.0f);
     g.setColour (juce::Colour (0x32000000));
-    fill (g, dot);
+    fill (g, dot, Shape::passing);
 
     g.setGradientFill (radial (juce::Colour (0xC0101010), 150.0f, 19.0f, juce::Colour (0xFF404040), 50.0f, 50.0f));
-    stroke (g, dot, 1.0f);
-    stroke (g, glow, 4.0f);
+    stroke (g, dot, 1.0f, Shape::passing);
+    stroke (g, glow, 4.0f, Shape::passing);
 }
 
 void Drawing::endMasks (juce::Graphics& g, std::initializer_list<juce::Rectangle<float>> masks)
