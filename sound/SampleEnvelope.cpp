@@ -1,5 +1,7 @@
 #include "sound/SampleEnvelope.h"
 
+#include <algorithm>
+
 //==============================================================================
 // juce::ADSR's arithmetic, in the same types and order.
 
@@ -155,6 +157,15 @@ const float* SampleEnvelope::nextLevels (float* scratch, int most, int& count) n
         }
 
         return levels;
+    }
+
+    // Held at the sustain level, as each step would hold it.
+    if (stage == Stage::sustain)
+    {
+        level = parameters.sustain;
+        std::fill (scratch, scratch + most, level);
+        count = most;
+        return scratch;
     }
 
     const auto stageBefore = stage;
