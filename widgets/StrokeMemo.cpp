@@ -11,12 +11,18 @@ struct Stroke
     juce::Path path;
     juce::PathStrokeType type;
     float scale;
+};
+
+/** A stroke looked up by the path it is drawn along, without copying it. */
+struct StrokeProbe
+{
+    const juce::Path& path;
+    const juce::PathStrokeType& type;
+    float scale;
     size_t hash;
 
-    bool operator== (const Stroke& other) const noexcept
-    {
-        return hash == other.hash && type == other.type && scale == other.scale && path == other.path;
-    }
+    bool operator== (const Stroke& kept) const noexcept { return type == kept.type && scale == kept.scale && path == kept.path; }
+    Stroke key() const { return { path, type, scale }; }
 };
 
 } // namespace
@@ -25,8 +31,8 @@ const juce::Path& StrokeMemo::outline (const juce::Path& path, const juce::PathS
 {
     thread_local BoundedMemo<Stroke, juce::Path> outlines (capacity);
 
-    return outlines.get (Stroke { path, type, scale, PathHash().add (path).add (type).add (scale).get() },
-                         [] (const Stroke& s)
+    return outlines.get (StrokeProbe { path, type, scale, PathHash().add (path).add (type).add (scale).get() },
+                         [] (const StrokeProbe& s)
                          {
                              juce::Path stroked;
                              s.type.createStrokedPath (stroked, s.path, {}, s.scale);

@@ -14,8 +14,8 @@
     (an outline that never moves, a pressure circle at a size it had before) is not
     stroked again.
 
-    Each thread that paints keeps its own outlines; once `capacity` are kept, the next
-    new one starts them afresh.
+    Each thread that paints keeps its own outlines, up to `capacity`; when there is no
+    room, the ones not drawn for longest go first (BoundedMemo).
 */
 class StrokeMemo
 {

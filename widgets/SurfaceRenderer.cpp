@@ -21,11 +21,25 @@ struct ShapeKey
     juce::Path path;
     std::optional<juce::PathStrokeType> stroke;
     juce::AffineTransform transform;
+};
+
+/** A shape looked up by the path being drawn, without copying it. */
+struct ShapeProbe
+{
+    const juce::Path& path;
+    const juce::PathStrokeType* stroke;
+    juce::AffineTransform transform;
     size_t hash;
 
-    bool operator== (const ShapeKey& other) const noexcept
+    bool operator== (const ShapeKey& kept) const noexcept
     {
-        return hash == other.hash && stroke == other.stroke && transform == other.transform && path == other.path;
+        return (stroke != nullptr ? kept.stroke == *stroke : ! kept.stroke.has_value())
+            && transform == kept.transform && path == kept.path;
+    }
+
+    ShapeKey key() const
+    {
+        return { path, stroke != nullptr ? std::optional<juce::PathStrokeType> (*stroke) : std::nullopt, transform };
     }
 };
 
@@ -60,18 +74,18 @@ struct KeptShape
     }
 };
 
-KeptShape outlineOf (const ShapeKey& key, float scale, bool lasting)
+KeptShape outlineOf (const ShapeProbe& probe, float scale, bool lasting)
 {
     KeptShape shape;
 
-    if (! key.stroke)
-        shape.outline = key.path;
+    if (probe.stroke == nullptr)
+        shape.outline = probe.path;
     else if (lasting)
-        shape.outline = StrokeMemo::outline (key.path, *key.stroke, scale);
+        shape.outline = StrokeMemo::outline (probe.path, *probe.stroke, scale);
     else // an outline kept briefly would only crowd the lasting ones out of the memo
-        key.stroke->createStrokedPath (shape.outline, key.path, {}, scale);
+        probe.stroke->createStrokedPath (shape.outline, probe.path, {}, scale);
 
-    shape.area = shape.outline.getBoundsTransformed (key.transform).getSmallestIntegerContainer();
+    shape.area = shape.outline.getBoundsTransformed (probe.transform).getSmallestIntegerContainer();
     return shape;
 }
 
@@ -114,12 +128,14 @@ struct GradientField
     }
 };
 
-struct GradientKey
+/** A gradient looked up without copying it. */
+struct GradientProbe
 {
-    juce::ColourGradient gradient;
+    const juce::ColourGradient& gradient;
     size_t hash;
 
-    bool operator== (const GradientKey& other) const noexcept { return hash == other.hash && gradient == other.gradient; }
+    bool operator== (const juce::ColourGradient& kept) const noexcept { return gradient == kept; }
+    const juce::ColourGradient& key() const noexcept { return gradient; }
 };
 
 /** How many gradient fields a thread keeps at most. */
@@ -168,7 +184,7 @@ struct FieldFill
     field. */
 void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient)
 {
-    thread_local BoundedMemo<GradientKey, GradientField> fields (maxFields);
+    thread_local BoundedMemo<juce::ColourGradient, GradientField> fields (maxFields);
 
     PathHash hash;
     hash.add (gradient.point1.x).add (gradient.point1.y).add (gradient.point2.x).add (gradient.point2.y);
@@ -176,7 +192,7 @@ void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce:
     for (int i = 0; i < gradient.getNumColours(); ++i)
         hash.add ((float) gradient.getColour (i).getARGB()).add ((float) gradient.getColourPosition (i));
 
-    auto& field = fields.get (GradientKey { gradient, hash.get() }, [] (const GradientKey&) { return GradientField {}; });
+    auto& field = fields.get (GradientProbe { gradient, hash.get() }, [] (const GradientProbe&) { return GradientField {}; });
     field.cover (shape.getMaximumBounds(), gradient);
 
     const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
@@ -234,19 +250,15 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     auto& shapes = memory == Memory::lasting ? lasting : brief;
 
     const auto transform = state.transform.getTransformWith ({});
-    ShapeKey key { path, {}, transform, 0 };
     PathHash hash;
     hash.add (path).add (transform);
 
     if (stroke != nullptr)
-    {
-        key.stroke = *stroke;
         hash.add (*stroke);
-    }
 
-    key.hash = hash.get();
     const auto scale = state.transform.getPhysicalPixelScaleFactor();
-    auto& shape = shapes.get (std::move (key), [scale, memory] (const ShapeKey& k) { return outlineOf (k, scale, memory == Memory::lasting); });
+    auto& shape = shapes.get (ShapeProbe { path, stroke, transform, hash.get() },
+                              [scale, memory] (const ShapeProbe& p) { return outlineOf (p, scale, memory == Memory::lasting); });
     const auto clipBounds = state.clip->getClipBounds();
 
     // As SavedStateBase::fillPath does.
@@ -254,6 +266,11 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
         return;
 
     const auto& table = shape.scannedWithin (clipBounds, transform);
+
+    // A clip of rectangles that covers the table's bounds cuts nothing from it: the kept table
+    // is filled as it is, where JUCE would copy it to cut it.
+    const auto* rectangles = dynamic_cast<RectangleListRegion*> (state.clip.get());
+    const bool uncut = rectangles != nullptr && rectangles->clip.containsRectangle (table.getMaximumBounds());
 
     if (state.fillType.isGradient() && state.fillType.gradient->isRadial
          && (state.image.getFormat() == juce::Image::ARGB || state.image.getFormat() == juce::Image::RGB))
@@ -268,6 +285,12 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
             gradient.point1.applyTransform (t);
             gradient.point2.applyTransform (t);
 
+            if (uncut)
+            {
+                fillFromField (state, table, gradient);
+                return;
+            }
+
             auto clipped = state.clip->applyClipTo (*new EdgeTableRegion (table));
 
             if (auto* region = dynamic_cast<EdgeTableRegion*> (clipped.get()))
@@ -279,7 +302,11 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
         }
     }
 
-    state.fillShape (*new EdgeTableRegion (table), false);
+    // As SoftwareRendererSavedState::fillShape fills a solid colour.
+    if (uncut && state.fillType.isColour())
+        state.fillWithSolidColour (table, state.fillType.colour.getPixelARGB(), false);
+    else
+        state.fillShape (*new EdgeTableRegion (table), false);
 }
 
 //==============================================================================

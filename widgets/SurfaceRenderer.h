@@ -22,8 +22,9 @@
     surface's snapshots. Drawing finds it in a Graphics (of) and falls back to JUCE's
     own calls where a Graphics draws through another context.
 
-    Each thread that paints keeps its own shapes and gradients; once `capacity` shapes are
-    kept, the next new one starts them afresh, and so for brief shapes and for gradients.
+    Each thread that paints keeps its own shapes and gradients, up to `capacity` shapes
+    (and so many brief ones, and gradients); when there is no room, the ones not drawn for
+    longest go first (BoundedMemo).
 */
 class SurfaceRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {

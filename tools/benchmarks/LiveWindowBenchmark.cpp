@@ -457,8 +457,15 @@ void LiveWindow (benchmark::State& state)
     std::vector<double> toSet, toPainted;
     double paintCpu = 0.0;
 
+    std::vector<double> gaps;
+
     for (const auto& p : probe.paints)
+    {
+        if (&p != &probe.paints.front())
+            gaps.push_back (milliseconds (p.start - (&p - 1)->start));
+
         paintCpu += p.cpuSeconds;
+    }
 
     for (size_t i = 0; i < stream.size(); ++i)
     {
@@ -493,7 +500,7 @@ void LiveWindow (benchmark::State& state)
         }
     }
 
-    const Percentiles set (toSet), painted (toPainted), holdA (holdsFromArrival), holdT (holdsFromTouch);
+    const Percentiles set (toSet), painted (toPainted), holdA (holdsFromArrival), holdT (holdsFromTouch), gap (gaps);
     const auto cpuShare = 100.0 * (messageCpuEnd - messageCpuStart) / seconds;
     const auto paintShare = 100.0 * paintCpu / seconds;
 
@@ -502,6 +509,7 @@ void LiveWindow (benchmark::State& state)
     c["msg_thread_pct"] = cpuShare;
     c["painting_pct"] = paintShare;
     c["paints_per_s"] = (double) probe.paints.size() / seconds;
+    c["paint_gap_p99_ms"] = gap.at (0.99);
     c["set_p50_ms"] = set.at (0.5);
     c["set_p99_ms"] = set.at (0.99);
     c["painted_p50_ms"] = painted.at (0.5);
@@ -515,7 +523,7 @@ void LiveWindow (benchmark::State& state)
     std::snprintf (report, sizeof (report),
         "live window, %.1f s, %zu messages (%.0f a second), load %.2f at start, %.2f at end\n"
         "  message thread   %.1f%% of a core, painting %.1f%% (process %.1f%%)\n"
-        "  paints           %.1f a second, %.2f ms of CPU each\n"
+        "  paints           %.1f a second, %.2f ms of CPU each; from one to the next p50 %.1f, p99 %.1f, max %.1f ms\n"
         "  arrival -> set   p50 %.2f ms, p99 %.2f ms (max %.1f ms)\n"
         "  arrival -> paint p50 %.2f ms, p99 %.2f ms (max %.1f ms)\n"
         "  holds            %zu of %zu touches; from the note-on's arrival: min %.1f, median %.1f, max %.1f ms;\n"
@@ -523,6 +531,7 @@ void LiveWindow (benchmark::State& state)
         seconds, stream.size(), (double) stream.size() / seconds, loadBefore, loadAfter,
         cpuShare, paintShare, 100.0 * processCpu / seconds,
         (double) probe.paints.size() / seconds, probe.paints.empty() ? 0.0 : 1000.0 * paintCpu / (double) probe.paints.size(),
+        gap.at (0.5), gap.at (0.99), gap.at (1.0),
         set.at (0.5), set.at (0.99), set.at (1.0),
         painted.at (0.5), painted.at (0.99), painted.at (1.0),
         holdA.values.size(), touches, holdA.at (0.0), holdA.at (0.5), holdA.at (1.0),
