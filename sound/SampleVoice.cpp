@@ -38,9 +38,8 @@ template <int lanes, typename Sample>
 [[gnu::always_inline]] inline void addStretch (float* out, const Sample* in, float gain, const float* levels, int n) noexcept
 {
     using Floats = typename SimdRegisters<lanes>::Floats;
-    int i = 0;
-
     Floats sum, x, level;
+    int i = 0;
 
     for (; i + lanes <= n; i += lanes)
     {
@@ -76,10 +75,7 @@ template <int lanes, typename Sample>
 
 /** The adding loop, compiled for the registers it uses. */
 template <typename Sample>
-struct Adder
-{
-    void (*add) (float* out, const Sample* in, float gain, const float* levels, int n) noexcept;
-};
+using Adder = void (*) (float* out, const Sample* in, float gain, const float* levels, int n) noexcept;
 
 template <typename Sample>
 void addFourAtATime (float* out, const Sample* in, float gain, const float* levels, int n) noexcept
@@ -99,21 +95,21 @@ template <typename Sample>
 Adder<Sample> chooseAdder() noexcept
 {
     __builtin_cpu_init();
-    return { __builtin_cpu_supports ("avx2") ? addEightAtATime<Sample> : addFourAtATime<Sample> };
+    return __builtin_cpu_supports ("avx2") ? addEightAtATime<Sample> : addFourAtATime<Sample>;
 }
 #else
 template <typename Sample>
 Adder<Sample> chooseAdder() noexcept
 {
-    return { addFourAtATime<Sample> };
+    return addFourAtATime<Sample>;
 }
 #endif
 
 const auto addFloats = chooseAdder<float>();
 const auto addShorts = chooseAdder<std::int16_t>();
 
-void add (float* out, const float* in, float gain, const float* levels, int n) noexcept         { addFloats.add (out, in, gain, levels, n); }
-void add (float* out, const std::int16_t* in, float gain, const float* levels, int n) noexcept  { addShorts.add (out, in, gain, levels, n); }
+void add (float* out, const float* in, float gain, const float* levels, int n) noexcept         { addFloats (out, in, gain, levels, n); }
+void add (float* out, const std::int16_t* in, float gain, const float* levels, int n) noexcept  { addShorts (out, in, gain, levels, n); }
 
 /** Frames of envelope levels stepped at a time where the envelope has no ramp to read. */
 constexpr int levelsAtATime = 64;
