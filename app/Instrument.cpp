@@ -2,6 +2,7 @@
 
 #include "app/AboutVornaDemo.h"
 #include "app/ClockTimer.h"
+#include "app/FramePacer.h"
 #include "app/MenuBarObject.h"
 #include "app/MouseMask.h"
 #include "app/PerformanceDesk.h"
@@ -101,6 +102,7 @@ Instrument::~Instrument()
 
     // The device link goes before the surface it sends to, and before the ports it holds.
     midiManager = nullptr;
+    framePacer = nullptr;
     desk = nullptr;
     systemPorts = nullptr;
     demoLink = nullptr;
@@ -169,6 +171,14 @@ void Instrument::link (std::unique_ptr<MidiManager> deviceLink)
     // The surface is the only listener of the control event messages; the prompt shows
     // while the device link finds the controller missing.
     midiManager->addActionListener (vornaGraph.get());
+
+    // Live, the window paints each frame as soon as it is due while the controller plays.
+    if (clockTimer != nullptr)
+    {
+        framePacer = std::make_unique<FramePacer> (*vornaGraph);
+        midiManager->addActionListener (&framePacer->listener());
+    }
+
     midiManager->setLevels (&audioEngine->getOutputLevel(), &sampler->getOutputLevel());
 
     // From here the engine reads the pads' values on the audio thread.

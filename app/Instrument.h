@@ -12,6 +12,7 @@ class AboutVornaDemo;
 class AudioEngine;
 class BandFilterSource;
 class ClockTimer;
+class FramePacer;
 class MenuBarObject;
 class MidiManager;
 class MidiPorts;
@@ -135,6 +136,7 @@ private:
     // The ports go after the desk, the desk after the device link that uses its ports.
     std::unique_ptr<MidiPorts> systemPorts;
     std::unique_ptr<PerformanceDesk> desk;
+    std::unique_ptr<FramePacer> framePacer; // live only; listens to the device link
     std::unique_ptr<MidiManager> midiManager;
 
     std::unique_ptr<Clock::Job> portWatch, levelFeedback;

@@ -156,6 +156,13 @@ void VornaGraph::paint (juce::Graphics& g)
         paintCase (g);
 }
 
+void VornaGraph::paintOverChildren (juce::Graphics&)
+{
+    // Called at the end of every paint that reaches the surface, also where the elements
+    // over it cover all that changed and paint() is left out.
+    lastPaintTime = juce::Time::getMillisecondCounterHiRes();
+}
+
 void VornaGraph::paintCase (juce::Graphics& g) const
 {
     // A grey band across the top, reaching past the top and side edges: the view's top

@@ -41,6 +41,11 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+
+    /** When a paint of the surface or of any of its elements last ended, on the millisecond
+        counter (juce::Time::getMillisecondCounterHiRes); 0 before the first. */
+    double getLastPaintTime() const noexcept { return lastPaintTime; }
     void resized() override;
 
     /** A control event message of the device link: the one call it names, on the element
@@ -120,6 +125,7 @@ private:
     juce::Image orvandeLogo;
 
     bool cachingPictures = true;
+    double lastPaintTime = 0.0;
     SurfacePictures pictures { *this, [this] (juce::Graphics& g) { paintCase (g); } };
 
     /** The elements that are opaque only while drawn from the pictures. */

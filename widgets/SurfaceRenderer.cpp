@@ -54,12 +54,20 @@ struct KeptShape
         element that draws it is cut the same way every time). */
     static constexpr size_t maxTables = 4;
 
-    /** The shape as JUCE scans it within `clipBounds`. JUCE scans a shape within the clip's
-        bounds and cuts it there; a shape scanned within those bounds cut down to one pixel
-        around the shape is cut the same way, and fits every clip that cuts it alike. */
+    /** Where JUCE scans a shape that covers `area` within `clipBounds`: JUCE scans a shape
+        within the clip's bounds and cuts it there, and a shape scanned within those bounds cut
+        down to one pixel around the shape is cut the same way. */
+    static juce::Rectangle<int> boundsWithin (juce::Rectangle<int> clipBounds, juce::Rectangle<int> area)
+    {
+        return clipBounds.getIntersection (area.expanded (1));
+    }
+
+    /** The shape as JUCE scans it within `clipBounds`, made tight: a kept table is only ever
+        filled as it is, never cut again (JUCE's clipping of a tight table can copy between
+        overlapping rows). */
     const juce::EdgeTable& scannedWithin (juce::Rectangle<int> clipBounds, const juce::AffineTransform& transform)
     {
-        const auto bounds = clipBounds.getIntersection (area.expanded (1));
+        const auto bounds = boundsWithin (clipBounds, area);
 
         for (const auto& table : tables)
             if (table.getMaximumBounds() == bounds)
@@ -68,9 +76,9 @@ struct KeptShape
         if (tables.size() >= maxTables)
             tables.erase (tables.begin());
 
-        // Kept as scanned: JUCE's clipping of a table made tight by optimiseTable() can copy
-        // between overlapping rows.
-        return tables.emplace_back (bounds, outline, transform);
+        auto& table = tables.emplace_back (bounds, outline, transform);
+        table.optimiseTable();
+        return table;
     }
 };
 
@@ -265,48 +273,48 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
     if (shape.outline.isEmpty() || ! shape.area.intersects (clipBounds))
         return;
 
-    const auto& table = shape.scannedWithin (clipBounds, transform);
-
-    // A clip of rectangles that covers the table's bounds cuts nothing from it: the kept table
-    // is filled as it is, where JUCE would copy it to cut it.
+    // A clip of rectangles that covers the shape's bounds within it cuts nothing more from the
+    // shape than its bounds do: the kept table is filled as it is.
     const auto* rectangles = dynamic_cast<RectangleListRegion*> (state.clip.get());
-    const bool uncut = rectangles != nullptr && rectangles->clip.containsRectangle (table.getMaximumBounds());
 
-    if (state.fillType.isGradient() && state.fillType.gradient->isRadial
-         && (state.image.getFormat() == juce::Image::ARGB || state.image.getFormat() == juce::Image::RGB))
+    if (rectangles != nullptr && rectangles->clip.containsRectangle (KeptShape::boundsWithin (clipBounds, shape.area)))
     {
-        // As SavedStateBase::fillShape works out the gradient in device pixels.
-        auto gradient = *state.fillType.gradient;
-        gradient.multiplyOpacity (state.fillType.getOpacity());
-        const auto t = state.transform.getTransformWith (state.fillType.transform).translated (-0.5f, -0.5f);
+        const auto format = state.image.getFormat();
 
-        if (t.isOnlyTranslation())
+        if (state.fillType.isColour())
         {
-            gradient.point1.applyTransform (t);
-            gradient.point2.applyTransform (t);
+            // As SoftwareRendererSavedState::fillShape fills a solid colour.
+            state.fillWithSolidColour (shape.scannedWithin (clipBounds, transform), state.fillType.colour.getPixelARGB(), false);
+            return;
+        }
 
-            if (uncut)
+        if (state.fillType.isGradient() && state.fillType.gradient->isRadial
+             && (format == juce::Image::ARGB || format == juce::Image::RGB))
+        {
+            // As SavedStateBase::fillShape works out the gradient in device pixels.
+            auto gradient = *state.fillType.gradient;
+            gradient.multiplyOpacity (state.fillType.getOpacity());
+            const auto t = state.transform.getTransformWith (state.fillType.transform).translated (-0.5f, -0.5f);
+
+            if (t.isOnlyTranslation())
             {
-                fillFromField (state, table, gradient);
+                gradient.point1.applyTransform (t);
+                gradient.point2.applyTransform (t);
+                const auto& table = shape.scannedWithin (clipBounds, transform);
+
+                // A passing shape's gradient moves with it: its colours would not be read again.
+                if (memory == Memory::brief)
+                    state.fillWithGradient (table, gradient, {}, true);
+                else
+                    fillFromField (state, table, gradient);
+
                 return;
             }
-
-            auto clipped = state.clip->applyClipTo (*new EdgeTableRegion (table));
-
-            if (auto* region = dynamic_cast<EdgeTableRegion*> (clipped.get()))
-                fillFromField (state, region->edgeTable, gradient);
-            else if (clipped != nullptr)
-                state.fillShape (clipped, false);
-
-            return;
         }
     }
 
-    // As SoftwareRendererSavedState::fillShape fills a solid colour.
-    if (uncut && state.fillType.isColour())
-        state.fillWithSolidColour (table, state.fillType.colour.getPixelARGB(), false);
-    else
-        state.fillShape (*new EdgeTableRegion (table), false);
+    // Anything else is scanned and filled as JUCE does it.
+    state.fillShape (*new EdgeTableRegion (clipBounds, shape.outline, transform), false);
 }
 
 //==============================================================================

@@ -231,12 +231,31 @@ struct Probe : public juce::ActionListener
     bool recordingPaints = false;
 };
 
+/** The program's look and feel (or JUCE's, to compare), marking the start of each of the
+    window's paints: the window asks it for a graphics context first thing. */
+struct ProbeLookAndFeel : public SurfaceLookAndFeel
+{
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
+                                                                         const juce::RectangleList<int>& clip) override
+    {
+        paintStart = nowNanos();
+        paintCpuStart = benchmarks::threadCpuSeconds();
+
+        return plain ? juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip)
+                     : SurfaceLookAndFeel::createGraphicsContext (image, origin, clip);
+    }
+
+    const bool plain = std::getenv ("VORNA_PLAIN_RENDERER") != nullptr;
+    Nanos paintStart = 0;
+    double paintCpuStart = 0.0;
+};
+
 /** The window as the program shows it, with the probe's paint marks around each paint. */
 struct Window : public juce::DocumentWindow
 {
-    Window (Instrument& instrument, Probe& p)
+    Window (Instrument& instrument, Probe& p, ProbeLookAndFeel& l)
         : juce::DocumentWindow ("Vorna Demo Lab", Drawing::caseGrey, juce::DocumentWindow::allButtons, true),
-          probe (p)
+          probe (p), lookAndFeel (l)
     {
         setMenuBar (&instrument.getMenu(), 20);
         setContentNonOwned (&instrument.getSurface(), true);
@@ -251,27 +270,20 @@ struct Window : public juce::DocumentWindow
         setMenuBar (nullptr, 0);
     }
 
-    // The window is the top of its peer: its paint starts every paint, its paintOverChildren ends it.
-    void paint (juce::Graphics& g) override
-    {
-        paintStart = nowNanos();
-        paintCpuStart = benchmarks::threadCpuSeconds();
-        juce::DocumentWindow::paint (g);
-    }
-
+    // The window is the top of its peer: its paintOverChildren ends every paint, also where
+    // its children cover all that changed and its paint is left out.
     void paintOverChildren (juce::Graphics& g) override
     {
         juce::DocumentWindow::paintOverChildren (g);
 
-        if (probe.recordingPaints && paintStart != 0)
-            probe.paints.push_back ({ paintStart, nowNanos(), benchmarks::threadCpuSeconds() - paintCpuStart });
+        if (probe.recordingPaints && lookAndFeel.paintStart != 0)
+            probe.paints.push_back ({ lookAndFeel.paintStart, nowNanos(), benchmarks::threadCpuSeconds() - lookAndFeel.paintCpuStart });
 
-        paintStart = 0;
+        lookAndFeel.paintStart = 0;
     }
 
     Probe& probe;
-    Nanos paintStart = 0;
-    double paintCpuStart = 0.0;
+    ProbeLookAndFeel& lookAndFeel;
 };
 
 //==============================================================================
@@ -353,13 +365,12 @@ struct Live
 {
     explicit Live (size_t numMessages) : probe (numMessages)
     {
-        if (std::getenv ("VORNA_PLAIN_RENDERER") == nullptr)
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); // as the program does
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); // as the program does
 
         instrument.linkDevice (ports, console);
         instrument.getDeviceLink()->addActionListener (&probe);
         instrument.getOutput().prepare (44100.0, 512, 2);
-        window = std::make_unique<Window> (instrument, probe);
+        window = std::make_unique<Window> (instrument, probe, lookAndFeel);
         instrument.startPeriodicWork();
     }
 
@@ -370,7 +381,7 @@ struct Live
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
-    SurfaceLookAndFeel lookAndFeel;
+    ProbeLookAndFeel lookAndFeel;
     ControllerPorts ports;
     std::ostringstream console;
     Instrument instrument { juce::File (VORNA_BUILT_SAMPLE_SET) };
