@@ -1,6 +1,11 @@
 #pragma once
 
+#include "sound/SampleEnvelope.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
+#include <vector>
 
 //==============================================================================
 /**
@@ -10,7 +15,11 @@
 
     The envelope is fixed at construction (attack and release as given, no decay, full
     sustain); setEnvelopeParameters, which JUCE's class does not let us read back, is
-    not used.
+    not used. Its attack and release ramps are stepped here, once for all the notes.
+
+    A sample read from a 16-bit file holds only values k / 32768: it is kept a second
+    time as those 16-bit k, half the memory for a voice to read as it plays (a voice
+    playing many long samples at once waits on memory more than it computes).
 */
 class SampleSound : public juce::SamplerSound
 {
@@ -35,11 +44,23 @@ public:
 
     const juce::ADSR::Parameters& getEnvelope() const noexcept  { return envelope; }
 
+    /** The envelope's attack and release, stepped once (SampleEnvelope). */
+    const SampleEnvelope::Ramps& getEnvelopeRamps() const noexcept { return ramps; }
+
+    /** Channel `channel` of the loaded data (its silent frames included) as 16-bit values
+        k, each standing for k / 32768 exactly; null if a value of the data is not one. */
+    const std::int16_t* getShortSamples (int channel) const noexcept;
+
+    /** The scale from a short sample to the float it stands for. */
+    static constexpr float shortSampleScale = 1.0f / 32768.0f;
+
 private:
     double sourceSampleRate;
     int rootNote;
     int length = 0;
     juce::ADSR::Parameters envelope;
+    SampleEnvelope::Ramps ramps;
+    std::vector<std::int16_t> shortSamples; // channel after channel, or empty
 
     JUCE_LEAK_DETECTOR (SampleSound)
 };

@@ -1,119 +1,119 @@
 #include "sound/SampleVoice.h"
 
+#include "sound/SimdRegisters.h"
+
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
+namespace
+{
 //==============================================================================
-// The envelope: juce::ADSR's arithmetic, in the same types and order.
+// Adding a stretch of a channel into the output, `lanes` frames at a time. Each frame is
+// out + in * gain, or out + in * (gain * level) while the envelope moves: the products and
+// sums of the frame-by-frame loop, in its order, lane by lane, so any width gives the same
+// bits. A 16-bit value k is first made the float JUCE reads for it, k / 32768 (exact).
 
-void SampleVoice::Envelope::start (double rate, const juce::ADSR::Parameters& p) noexcept
+inline float valueOf (float x) noexcept        { return x; }
+inline float valueOf (std::int16_t k) noexcept { return (float) k * SampleSound::shortSampleScale; }
+
+/** Registers of `lanes` 16-bit integers. */
+template <int lanes>
+struct ShortRegister;
+
+template <>
+struct ShortRegister<4>
 {
-    sampleRate = rate;
-    parameters = p;
+    using Shorts = std::int16_t __attribute__ ((vector_size (8)));
+};
 
-    const auto rateFor = [rate] (float distance, float seconds)
+template <>
+struct ShortRegister<8>
+{
+    using Shorts = std::int16_t __attribute__ ((vector_size (16)));
+};
+
+/** out[i] += in[i] * gain, or with `levels`, out[i] += in[i] * (gain * levels[i]). */
+template <int lanes, typename Sample>
+[[gnu::always_inline]] inline void addStretch (float* out, const Sample* in, float gain, const float* levels, int n) noexcept
+{
+    using Floats = typename SimdRegisters<lanes>::Floats;
+    Floats sum, x, level;
+    int i = 0;
+
+    for (; i + lanes <= n; i += lanes)
     {
-        return seconds > 0.0f ? (float) (distance / (seconds * rate)) : -1.0f;
-    };
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            std::memcpy (&x, in + i, sizeof x);
+        }
+        else
+        {
+            typename ShortRegister<lanes>::Shorts k;
+            std::memcpy (&k, in + i, sizeof k);
+            x = __builtin_convertvector (k, Floats) * SampleSound::shortSampleScale;
+        }
 
-    attackRate = rateFor (1.0f, p.attack);
-    decayRate = rateFor (1.0f - p.sustain, p.decay);
-    releaseRate = rateFor (p.sustain, p.release);
+        std::memcpy (&sum, out + i, sizeof sum);
 
-    // A voice starts from silence: a stolen one has been reset, a free one has ended.
-    level = 0.0f;
+        if (levels == nullptr)
+        {
+            sum += x * gain;
+        }
+        else
+        {
+            std::memcpy (&level, levels + i, sizeof level);
+            sum += x * (gain * level);
+        }
 
-    if (attackRate > 0.0f)
-    {
-        stage = Stage::attack;
+        std::memcpy (out + i, &sum, sizeof sum);
     }
-    else if (decayRate > 0.0f)
-    {
-        level = 1.0f;
-        stage = Stage::decay;
-    }
-    else
-    {
-        level = p.sustain;
-        stage = Stage::sustain;
-    }
+
+    for (; i < n; ++i)
+        out[i] += valueOf (in[i]) * (levels == nullptr ? gain : gain * levels[i]);
 }
 
-void SampleVoice::Envelope::release() noexcept
-{
-    if (stage == Stage::idle)
-        return;
+/** The adding loop, compiled for the registers it uses. */
+template <typename Sample>
+using Adder = void (*) (float* out, const Sample* in, float gain, const float* levels, int n) noexcept;
 
-    if (parameters.release > 0.0f)
-    {
-        releaseRate = (float) (level / (parameters.release * sampleRate));
-        stage = Stage::release;
-    }
-    else
-    {
-        reset();
-    }
+template <typename Sample>
+void addFourAtATime (float* out, const Sample* in, float gain, const float* levels, int n) noexcept
+{
+    addStretch<4> (out, in, gain, levels, n);
 }
 
-void SampleVoice::Envelope::reset() noexcept
+#if defined (__x86_64__) || defined (__i386__)
+template <typename Sample>
+[[gnu::target ("avx2")]] void addEightAtATime (float* out, const Sample* in, float gain, const float* levels, int n) noexcept
 {
-    level = 0.0f;
-    stage = Stage::idle;
+    addStretch<8> (out, in, gain, levels, n);
 }
 
-void SampleVoice::Envelope::advanceStage() noexcept
+// Chosen once, as the program loads, before any other thread runs.
+template <typename Sample>
+Adder<Sample> chooseAdder() noexcept
 {
-    if (stage == Stage::attack)
-        stage = decayRate > 0.0f ? Stage::decay : Stage::sustain;
-    else if (stage == Stage::decay)
-        stage = Stage::sustain;
-    else if (stage == Stage::release)
-        reset();
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") ? addEightAtATime<Sample> : addFourAtATime<Sample>;
 }
-
-float SampleVoice::Envelope::next() noexcept
+#else
+template <typename Sample>
+Adder<Sample> chooseAdder() noexcept
 {
-    switch (stage)
-    {
-        case Stage::idle:
-            return 0.0f;
-
-        case Stage::attack:
-            level += attackRate;
-
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                advanceStage();
-            }
-
-            break;
-
-        case Stage::decay:
-            level -= decayRate;
-
-            if (level <= parameters.sustain)
-            {
-                level = parameters.sustain;
-                advanceStage();
-            }
-
-            break;
-
-        case Stage::sustain:
-            level = parameters.sustain;
-            break;
-
-        case Stage::release:
-            level -= releaseRate;
-
-            if (level <= 0.0f)
-                advanceStage();
-
-            break;
-    }
-
-    return level;
+    return addFourAtATime<Sample>;
 }
+#endif
+
+const auto addFloats = chooseAdder<float>();
+const auto addShorts = chooseAdder<std::int16_t>();
+
+void add (float* out, const float* in, float gain, const float* levels, int n) noexcept         { addFloats (out, in, gain, levels, n); }
+void add (float* out, const std::int16_t* in, float gain, const float* levels, int n) noexcept  { addShorts (out, in, gain, levels, n); }
+
+/** Frames of envelope levels stepped at a time where the envelope has no ramp to read. */
+constexpr int levelsAtATime = 64;
+} // namespace
 
 //==============================================================================
 SampleVoice::SampleVoice() = default;
@@ -137,13 +137,21 @@ void SampleVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesis
         return;
     }
 
+    const auto& data = *sound->getAudioData();
+    const auto stereo = data.getNumChannels() > 1;
+    floatL = data.getReadPointer (0);
+    floatR = stereo ? data.getReadPointer (1) : nullptr;
+    shortL = sound->getShortSamples (0);
+    shortR = stereo ? sound->getShortSamples (1) : shortL;
+    soundLength = sound->getLength();
+
     pitchRatio = std::pow (2.0, (midiNoteNumber - sound->getRootNote()) / 12.0)
                     * sound->getSourceSampleRate() / getSampleRate();
 
     sourceSamplePosition = 0.0;
     lgain = velocity;
     rgain = velocity;
-    envelope.start (sound->getSourceSampleRate(), sound->getEnvelope());
+    envelope.start (sound->getSourceSampleRate(), sound->getEnvelope(), &sound->getEnvelopeRamps());
 }
 
 void SampleVoice::stopNote (float velocity, bool allowTailOff)
@@ -158,7 +166,7 @@ void SampleVoice::stopNote (float velocity, bool allowTailOff)
         envelope.release();
 
     // Without a tail, or with a release of no length, the note ends here.
-    if (! allowTailOff || envelope.getStage() == Envelope::Stage::idle)
+    if (! allowTailOff || envelope.getStage() == SampleEnvelope::Stage::idle)
         finishNote();
 }
 
@@ -170,57 +178,110 @@ void SampleVoice::finishNote() noexcept
 }
 
 //==============================================================================
-int SampleVoice::addFramesAtRecordedRate (float* outL, float* outR, int numSamples) noexcept
+template <typename Sample>
+int SampleVoice::addFramesAtRecordedRate (float* outL, float* outR, const Sample* inL, const Sample* inR, int numSamples) noexcept
 {
     // Frame by frame, a frame at the recorded rate is in * invAlpha (1) + next * alpha (0),
     // which is `in`, times gain * level: one product and one sum per output sample, which
     // is all that is done here. The frames go up to and including the sample's end (which
     // reads the silent frame after it), as the frame-by-frame loop renders them.
     const auto position = (int) sourceSamplePosition;
-    auto frames = juce::jmin (numSamples, sound->getLength() - position + 1);
+    auto frames = juce::jmin (numSamples, soundLength - position + 1);
+    inL += position;
+    inR += position;
 
-    const auto& data = *sound->getAudioData();
-    const float* inL = data.getReadPointer (0, position);
-    const float* inR = data.getNumChannels() > 1 ? data.getReadPointer (1, position) : inL;
-
-    if (envelope.getStage() == Envelope::Stage::sustain)
+    if (envelope.getStage() == SampleEnvelope::Stage::sustain)
     {
         // The level holds: one gain per channel for the whole stretch.
         const auto level = envelope.getSustainLevel();
-        juce::FloatVectorOperations::addWithMultiply (outL, inL, lgain * level, frames);
-        juce::FloatVectorOperations::addWithMultiply (outR, inR, rgain * level, frames);
+        add (outL, inL, lgain * level, nullptr, frames);
+        add (outR, inR, rgain * level, nullptr, frames);
     }
     else
     {
         // The level moves (attack, decay, release): a gain per frame, up to the frame on
         // which the stage changes, the release included.
-        constexpr int most = 64;
-        float gainsL[most], gainsR[most];
-        frames = juce::jmin (frames, most);
-        const auto stage = envelope.getStage();
-
-        for (int i = 0; i < frames; ++i)
-        {
-            const auto level = envelope.next();
-            gainsL[i] = lgain * level;
-            gainsR[i] = rgain * level;
-
-            if (envelope.getStage() != stage)
-            {
-                frames = i + 1;
-                break;
-            }
-        }
-
-        for (int i = 0; i < frames; ++i)
-        {
-            outL[i] += inL[i] * gainsL[i];
-            outR[i] += inR[i] * gainsR[i];
-        }
+        float scratch[levelsAtATime];
+        const auto* levels = envelope.nextLevels (scratch, juce::jmin (frames, levelsAtATime), frames);
+        add (outL, inL, lgain, levels, frames);
+        add (outR, inR, rgain, levels, frames);
     }
 
     sourceSamplePosition += frames;
     return frames;
+}
+
+void SampleVoice::renderAtRecordedRate (float* outL, float* outR, int numSamples) noexcept
+{
+    while (numSamples > 0)
+    {
+        const auto added = shortL != nullptr ? addFramesAtRecordedRate (outL, outR, shortL, shortR, numSamples)
+                                             : addFramesAtRecordedRate (outL, outR, floatL, floatR != nullptr ? floatR : floatL, numSamples);
+        outL += added;
+        outR += added;
+        numSamples -= added;
+
+        // Past the sample's end, or silent for good once the release has ended.
+        if (sourceSamplePosition > soundLength || envelope.getStage() == SampleEnvelope::Stage::idle)
+        {
+            finishNote();
+            return;
+        }
+    }
+}
+
+void SampleVoice::renderFrameByFrame (float* outL, float* outR, int numSamples) noexcept
+{
+    float scratch[levelsAtATime];
+
+    while (numSamples > 0)
+    {
+        int frames = 0;
+        const auto* levels = envelope.nextLevels (scratch, juce::jmin (numSamples, levelsAtATime), frames);
+
+        for (int i = 0; i < frames; ++i)
+        {
+            // One frame, exactly as JUCE's SamplerVoice renders it.
+            const auto pos = (int) sourceSamplePosition;
+            const auto alpha = (float) (sourceSamplePosition - pos);
+            const auto invAlpha = 1.0f - alpha;
+
+            float l = (floatL[pos] * invAlpha + floatL[pos + 1] * alpha);
+            float r = (floatR != nullptr) ? (floatR[pos] * invAlpha + floatR[pos + 1] * alpha) : l;
+
+            const auto envelopeValue = levels[i];
+
+            l *= lgain * envelopeValue;
+            r *= rgain * envelopeValue;
+
+            if (outR != nullptr)
+            {
+                *outL++ += l;
+                *outR++ += r;
+            }
+            else
+            {
+                *outL++ += (l + r) * 0.5f;
+            }
+
+            sourceSamplePosition += pitchRatio;
+
+            if (sourceSamplePosition > soundLength)
+            {
+                finishNote();
+                return;
+            }
+        }
+
+        numSamples -= frames;
+
+        // The last level given was the one on which the release ended.
+        if (envelope.getStage() == SampleEnvelope::Stage::idle)
+        {
+            finishNote();
+            return;
+        }
+    }
 }
 
 void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
@@ -234,66 +295,11 @@ void SampleVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int s
     if (sound == nullptr)
         return;
 
-    const auto& data = *sound->getAudioData();
-    const float* const inL = data.getReadPointer (0);
-    const float* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
-
     float* outL = outputBuffer.getWritePointer (0, startSample);
     float* outR = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
 
-    // Past the sample's end, or silent for good once the release has ended.
-    const auto hasEnded = [this] { return sourceSamplePosition > sound->getLength() || envelope.getStage() == Envelope::Stage::idle; };
-
     if (outR != nullptr && pitchRatio == 1.0)
-    {
-        while (numSamples > 0)
-        {
-            const auto added = addFramesAtRecordedRate (outL, outR, numSamples);
-            outL += added;
-            outR += added;
-            numSamples -= added;
-
-            if (hasEnded())
-            {
-                finishNote();
-                return;
-            }
-        }
-
-        return;
-    }
-
-    while (--numSamples >= 0)
-    {
-        // One frame, exactly as JUCE's SamplerVoice renders it.
-        const auto pos = (int) sourceSamplePosition;
-        const auto alpha = (float) (sourceSamplePosition - pos);
-        const auto invAlpha = 1.0f - alpha;
-
-        float l = (inL[pos] * invAlpha + inL[pos + 1] * alpha);
-        float r = (inR != nullptr) ? (inR[pos] * invAlpha + inR[pos + 1] * alpha) : l;
-
-        const auto envelopeValue = envelope.next();
-
-        l *= lgain * envelopeValue;
-        r *= rgain * envelopeValue;
-
-        if (outR != nullptr)
-        {
-            *outL++ += l;
-            *outR++ += r;
-        }
-        else
-        {
-            *outL++ += (l + r) * 0.5f;
-        }
-
-        sourceSamplePosition += pitchRatio;
-
-        if (hasEnded())
-        {
-            finishNote();
-            return;
-        }
-    }
+        renderAtRecordedRate (outL, outR, numSamples);
+    else
+        renderFrameByFrame (outL, outR, numSamples);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "sound/SampleEnvelope.h"
 #include "sound/SampleSound.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
 
 //==============================================================================
 /**
@@ -18,7 +21,9 @@
     output is added a stretch of frames at a time: with one gain per channel while the
     envelope holds at its sustain level, as FloatVectorOperations::addWithMultiply adds it,
     and with a gain per frame while it moves. These are the same products and sums as
-    frame by frame, at a fraction of the cost.
+    frame by frame, at a fraction of the cost. Such a stretch is read from the sound's
+    16-bit copy where it has one (each value converted to the very float JUCE reads), and
+    added eight frames at a time where the processor has AVX2.
 
     A SamplerSound that is not a SampleSound is played by JUCE's SamplerVoice as before.
 */
@@ -34,33 +39,16 @@ public:
     using juce::SamplerVoice::renderNextBlock;
 
 private:
-    //==============================================================================
-    /** juce::ADSR's envelope, step for step, but telling which stage it is in. */
-    class Envelope
-    {
-    public:
-        enum class Stage { idle, attack, decay, sustain, release };
+    /** Renders a note played at its recorded rate into a stereo output. */
+    void renderAtRecordedRate (float* outL, float* outR, int numSamples) noexcept;
 
-        void start (double sampleRate, const juce::ADSR::Parameters&) noexcept;
-        void release() noexcept;
-        void reset() noexcept;
-        float next() noexcept;
+    /** Adds a stretch of frames of a note played at its recorded rate into a stereo output,
+        reading `inL` and `inR` (the sample's channels, from its first frame); returns how many. */
+    template <typename Sample>
+    int addFramesAtRecordedRate (float* outL, float* outR, const Sample* inL, const Sample* inR, int numSamples) noexcept;
 
-        Stage getStage() const noexcept      { return stage; }
-        float getSustainLevel() const noexcept { return parameters.sustain; }
-
-    private:
-        void advanceStage() noexcept;
-
-        Stage stage = Stage::idle;
-        juce::ADSR::Parameters parameters;
-        double sampleRate = 44100.0;
-        float level = 0.0f, attackRate = 0.0f, decayRate = 0.0f, releaseRate = 0.0f;
-    };
-
-    /** Adds a stretch of frames of a note played at its recorded rate into a stereo output;
-        returns how many. */
-    int addFramesAtRecordedRate (float* outL, float* outR, int numSamples) noexcept;
+    /** Renders frame by frame, at any pitch, into a mono or stereo output. */
+    void renderFrameByFrame (float* outL, float* outR, int numSamples) noexcept;
 
     /** Frees the voice. */
     void finishNote() noexcept;
@@ -68,10 +56,18 @@ private:
     const SampleSound* sound = nullptr;   // the SampleSound playing, if any
     bool stockVoicePlays = false;         // another SamplerSound, which the base class plays
 
+    // The sound's data, read once per note: its frames as floats (the right channel null
+    // for a mono sample) and, if it has them, as 16-bit values.
+    const float* floatL = nullptr;
+    const float* floatR = nullptr;
+    const std::int16_t* shortL = nullptr;
+    const std::int16_t* shortR = nullptr;
+    int soundLength = 0;
+
     double pitchRatio = 0.0;
     double sourceSamplePosition = 0.0;
     float lgain = 0.0f, rgain = 0.0f;
-    Envelope envelope;
+    SampleEnvelope envelope;
 
     JUCE_LEAK_DETECTOR (SampleVoice)
 };

@@ -14,13 +14,15 @@ namespace
 {
 constexpr int rate = AudioEngine::fixedSampleRate;
 
-/** A reader of `audio` written as a 32-bit float WAV file into `file`, which must outlive it. */
-std::unique_ptr<juce::AudioFormatReader> readerOf (const juce::AudioBuffer<float>& audio, double sourceRate, juce::MemoryBlock& file)
+/** A reader of `audio` written as a WAV file of `bits` per sample (32: floats) into `file`,
+    which must outlive it. */
+std::unique_ptr<juce::AudioFormatReader> readerOf (const juce::AudioBuffer<float>& audio, double sourceRate, juce::MemoryBlock& file,
+                                                   int bits = 32)
 {
     juce::WavAudioFormat wav;
     {
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (file, false), sourceRate,
-                                                                              (unsigned int) audio.getNumChannels(), 32, {}, 0));
+                                                                              (unsigned int) audio.getNumChannels(), bits, {}, 0));
         EXPECT_NE (writer, nullptr);
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
@@ -28,9 +30,10 @@ std::unique_ptr<juce::AudioFormatReader> readerOf (const juce::AudioBuffer<float
     return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (new juce::MemoryInputStream (file, false), true));
 }
 
-/** A sound of `channels` x `frames` random values recorded at `sourceRate`, on every note
-    with root note 60, and the program's 5 ms attack and release. */
-juce::ReferenceCountedObjectPtr<SampleSound> randomSound (int channels, int frames, double sourceRate)
+/** A sound of `channels` x `frames` random values recorded at `sourceRate` in a file of
+    `bits` per sample, on every note with root note 60, and the program's 5 ms attack and
+    release. */
+juce::ReferenceCountedObjectPtr<SampleSound> randomSound (int channels, int frames, double sourceRate, int bits = 32)
 {
     juce::AudioBuffer<float> audio (channels, frames);
     juce::Random random (frames * 31 + channels);
@@ -40,7 +43,7 @@ juce::ReferenceCountedObjectPtr<SampleSound> randomSound (int channels, int fram
             audio.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
 
     juce::MemoryBlock file;
-    const auto reader = readerOf (audio, sourceRate, file);
+    const auto reader = readerOf (audio, sourceRate, file, bits);
     juce::BigInteger notes;
     notes.setRange (0, 128, true);
     return new SampleSound ("test", *reader, notes, 60, 0.005, 0.005, 10.0);
@@ -60,12 +63,14 @@ struct OneVoice
     juce::SynthesiserVoice* voice;
 };
 
-/** Events of one note: on at frame 0, off (with tail) at `offAt` unless negative. */
+/** Events of one note: on at frame 0, off (with tail) at `offAt` unless negative, and off
+    again at `againAt` unless negative. */
 struct Note
 {
     int note;
     float velocity;
     int offAt;
+    int againAt = -1;
 };
 
 /** Renders `frames` of `note` through `player` in blocks of `blockSize`. Returns the take. */
@@ -77,14 +82,15 @@ juce::AudioBuffer<float> play (OneVoice& player, const Note& note, int frames, i
 
     for (int done = 0; done < frames;)
     {
-        if (done == note.offAt)
+        if (done == note.offAt || done == note.againAt)
             player.synth.noteOff (1, note.note, 0.0f, true);
 
-        // Blocks end where the note-off falls, so that it lands on its frame.
+        // Blocks end where a note-off falls, so that it lands on its frame.
         auto n = juce::jmin (blockSize, frames - done);
 
-        if (note.offAt > done)
-            n = juce::jmin (n, note.offAt - done);
+        for (const auto off : { note.offAt, note.againAt })
+            if (off > done)
+                n = juce::jmin (n, off - done);
 
         juce::MidiBuffer none;
         player.synth.renderNextBlock (take, none, done, n);
@@ -119,6 +125,7 @@ TEST (SampleVoice, OutputsWhatJucesSamplerVoiceOutputsAndFreesItselfWhenSilent)
         double sourceRate;
         Note note;
         int outputChannels, blockSize;
+        int bits = 32; // of the file the sample is read from
     };
 
     const Case cases[] = {
@@ -134,12 +141,21 @@ TEST (SampleVoice, OutputsWhatJucesSamplerVoiceOutputsAndFreesItselfWhenSilent)
         { "recorded at 48000 Hz",                  2, 10000, 48000.0, { 60, 0.787f, 6000 }, 2, 512 },
         { "played a fifth up",                     2, 20000, 44100.0, { 67, 0.787f, 5000 }, 2, 512 },
         { "into a mono output",                    2, 20000, 44100.0, { 60, 0.787f, 5000 }, 1, 512 },
+        { "released again during its release",     2, 20000, 44100.0, { 60, 0.787f, 5000, 5100 }, 2, 64 },
+
+        // Read as 16-bit values, the voice's other way to the same floats.
+        { "16-bit, released while held",           2, 20000, 44100.0, { 60, 0.787f, 5000 }, 2, 512, 16 },
+        { "16-bit mono into stereo",               1, 20000, 44100.0, { 60, 0.787f, 5000 }, 2, 512, 16 },
+        { "16-bit, odd blocks",                    2, 20000, 44100.0, { 60, 0.5f, 9999 }, 2, 997, 16 },
+        { "16-bit, released during the attack",    2, 20000, 44100.0, { 60, 0.787f, 100 }, 2, 64, 16 },
+        { "16-bit, never released",                2,  9000, 44100.0, { 60, 0.787f, -1 }, 2, 512, 16 },
+        { "16-bit, played a fifth up",             2, 20000, 44100.0, { 67, 0.787f, 5000 }, 2, 512, 16 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto sound = randomSound (c.channels, c.frames, c.sourceRate);
+        const auto sound = randomSound (c.channels, c.frames, c.sourceRate, c.bits);
         OneVoice stock (new juce::SamplerVoice(), sound.get());
         OneVoice ours (new SampleVoice(), sound.get());
 
@@ -160,6 +176,31 @@ TEST (SampleVoice, OutputsWhatJucesSamplerVoiceOutputsAndFreesItselfWhenSilent)
 
         // JUCE's voice still holds its note after its release; ours is free.
         EXPECT_FALSE (ours.voice->isVoiceActive());
+    }
+}
+
+TEST (SampleVoice, ASoundKeepsA16BitCopyOnlyOfDataThatIs16Bit)
+{
+    for (const auto bits : { 16, 24, 32 })
+    {
+        SCOPED_TRACE (juce::String (bits) + "-bit file");
+        const auto sound = randomSound (2, 1000, 44100.0, bits);
+        const auto& data = *sound->getAudioData();
+
+        if (bits != 16)
+        {
+            EXPECT_EQ (sound->getShortSamples (0), nullptr);
+            continue;
+        }
+
+        ASSERT_NE (sound->getShortSamples (1), nullptr);
+        EXPECT_EQ (sound->getShortSamples (2), nullptr) << "a channel the sound does not have";
+
+        // The silent frames after the sample included.
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < data.getNumSamples(); ++i)
+                ASSERT_EQ ((float) sound->getShortSamples (ch)[i] * SampleSound::shortSampleScale, data.getSample (ch, i))
+                    << "channel " << ch << ", frame " << i;
     }
 }
 
