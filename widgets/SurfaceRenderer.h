@@ -4,14 +4,18 @@
 
 //==============================================================================
 /**
-    JUCE's software renderer with two short cuts for what the surface draws again and
-    again, each giving the very pixels the renderer gives without it:
+    JUCE's software renderer with short cuts for what the surface draws again and again,
+    each giving the very pixels JUCE's renderer gives when it paints the window whole:
 
     - a shape filled at a place it was filled before is not scanned again: the renderer
       keeps the scanned shape (JUCE's EdgeTable) for each path, stroke and transform, and
-      fills it again. Scanning a path (flattening its curves, sorting its edges) costs
-      more than filling it. JUCE scans a shape within the clip's bounds, which cut it;
-      the renderer keeps a shape scanned within each cut it meets;
+      fills it again in place. Scanning a path (flattening its curves, sorting its edges)
+      costs more than filling it. JUCE scans a shape within the clip's bounds, which cut it;
+      the renderer keeps a shape scanned within each cut it meets, and leaves a clip that
+      cuts a kept shape further to JUCE;
+    - the window paints what changed into an image that starts at the changed area's
+      corner; shapes drawn at whole pixels are kept where they lie in the window, so that
+      one kept at one paint is filled at the next wherever that image starts;
     - a kept shape filled with a radial gradient reads each pixel's colour from the
       gradient's colours kept for that place, where JUCE works each out again (a square
       root and a table look-up a pixel);
@@ -61,7 +65,8 @@ public:
         format drawn into. Returns false, having drawn nothing, where it cannot. */
     bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
 
-    /** How many scanned shapes a thread keeps at most, lasting and briefly. */
+    /** How many scanned shapes a thread keeps at most, lasting and briefly: room for every
+        pad's pressure circle at every pressure, and the outlines that never move. */
     static constexpr size_t capacity = 8192;
     static constexpr size_t briefCapacity = 256;
 
