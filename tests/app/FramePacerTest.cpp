@@ -4,27 +4,13 @@
 
 #include "app/FramePacer.h"
 #include "clock/ManualTime.h"
+#include "helpers/MessageLoop.h"
 #include "surface/SurfaceLayout.h"
 #include "surface/VornaGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-namespace
-{
-/** Runs the message loop until `done` holds or `ms` have passed; whether it holds. */
-template <typename Condition>
-bool runUntil (Condition done, int ms)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
-
-    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-
-    return done();
-}
-} // namespace
 
 TEST (FramePacer, PaintsAChangeRightAfterTheEventsWhenAFrameIsDue)
 {
@@ -36,7 +22,7 @@ TEST (FramePacer, PaintsAChangeRightAfterTheEventsWhenAFrameIsDue)
     surface.setSize (SurfaceLayout::width, SurfaceLayout::height);
     surface.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar | juce::ComponentPeer::windowHasTitleBar);
     surface.setVisible (true);
-    ASSERT_TRUE (runUntil ([&] { return surface.getLastPaintTime() > 0.0; }, 5000)) << "the window was never painted";
+    ASSERT_TRUE (dispatchUntil ([&] { return surface.getLastPaintTime() > 0.0; }, 5000)) << "the window was never painted";
 
     FramePacer pacer (surface);
 
@@ -44,14 +30,14 @@ TEST (FramePacer, PaintsAChangeRightAfterTheEventsWhenAFrameIsDue)
     {
         // Long enough after the last paint for a frame to be due, and for the display to
         // have taken it.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) FramePacer::frameInterval * 3);
+        dispatchFor ((int) FramePacer::frameInterval * 3);
         const auto before = surface.getLastPaintTime();
 
         surface.actionListenerCallback (text);
         pacer.listener().actionListenerCallback (text);
 
         // The messages waiting now, the pacer's among them, well before JUCE's next repaint tick.
-        EXPECT_TRUE (runUntil ([&] { return surface.getLastPaintTime() > before; }, 4)) << text;
+        EXPECT_TRUE (dispatchUntil ([&] { return surface.getLastPaintTime() > before; }, 4)) << text;
     }
 
     surface.removeFromDesktop();

@@ -470,12 +470,12 @@ void LiveWindow (benchmark::State& state)
 
     std::vector<double> gaps;
 
-    for (const auto& p : probe.paints)
+    for (size_t i = 0; i < probe.paints.size(); ++i)
     {
-        if (&p != &probe.paints.front())
-            gaps.push_back (milliseconds (p.start - (&p - 1)->start));
+        if (i > 0)
+            gaps.push_back (milliseconds (probe.paints[i].start - probe.paints[i - 1].start));
 
-        paintCpu += p.cpuSeconds;
+        paintCpu += probe.paints[i].cpuSeconds;
     }
 
     for (size_t i = 0; i < stream.size(); ++i)
