@@ -6,62 +6,169 @@
 
 #include "surface/VornaGraph.h"
 
+#include <cmath>
+#include <utility>
+
 namespace
 {
+juce::XWindowSystem* xWindowSystem()
+{
+    auto* x = juce::XWindowSystem::getInstanceWithoutCreating();
+    return x != nullptr && x->getDisplay() != nullptr ? x : nullptr;
+}
+
 /** Sends what JUCE has left in the connection's buffer (a painted frame) to the display, and
     takes note of the frames the display has said it has taken. */
-void exchangeWithDisplay (juce::ComponentPeer& peer)
+void exchangeWithDisplay (juce::XWindowSystem& x, ::Window window)
 {
-    auto* x = juce::XWindowSystem::getInstance();
-
-    if (x == nullptr || x->getDisplay() == nullptr)
-        return;
-
-    const auto window = (::Window) peer.getNativeHandle();
-    x->processPendingPaintsForWindow (window);
+    x.processPendingPaintsForWindow (window);
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    juce::X11Symbols::getInstance()->xFlush (x->getDisplay());
+    juce::X11Symbols::getInstance()->xFlush (x.getDisplay());
 }
 } // namespace
 
-FramePacer::FramePacer (VornaGraph& s) : surface (s)
+//==============================================================================
+/** Stands as the window's cached image, to see every repaint the window's components ask
+    for before it reaches the window; it paints nothing of its own. */
+class FramePacer::Hold : public juce::CachedComponentImage
 {
+public:
+    Hold (FramePacer& p, juce::Component& w) : pacer (p), window (w) {}
+
+    bool invalidate (const juce::Rectangle<int>& area) override { return pacer.hold (area); }
+    bool invalidateAll() override { return pacer.hold (window.getLocalBounds()); }
+
+    // Only a component painted within a parent paints through its cached image; the
+    // window's own paints go around it.
+    void paint (juce::Graphics& g) override { window.paintEntireComponent (g, false); }
+    void releaseResources() override {}
+
+private:
+    FramePacer& pacer;
+    juce::Component& window;
+};
+
+//==============================================================================
+FramePacer::FramePacer (VornaGraph& s) : juce::ComponentMovementWatcher (&s), surface (s)
+{
+    attach();
 }
 
 FramePacer::~FramePacer()
 {
     cancelPendingUpdate();
+    stopTimer();
+    detach();
+}
+
+void FramePacer::attach()
+{
+    auto* top = surface.getPeer() != nullptr ? surface.getTopLevelComponent() : nullptr;
+
+    if (top == window.getComponent())
+        return;
+
+    detach();
+
+    if (top == nullptr || top->getCachedComponentImage() != nullptr)
+        return;
+
+    window = top;
+    windowHold = new Hold (*this, *top);
+    top->setCachedComponentImage (windowHold);
+}
+
+void FramePacer::detach()
+{
+    auto* w = window.getComponent();
+    window = nullptr;
+
+    if (w != nullptr && w->getCachedComponentImage() == windowHold)
+        w->setCachedComponentImage (nullptr);
+
+    windowHold = nullptr;
+
+    // What was held goes on to the window as if it had never been held.
+    for (const auto& area : std::exchange (held, {}))
+        if (w != nullptr)
+            w->repaint (area);
+}
+
+bool FramePacer::hold (juce::Rectangle<int> area)
+{
+    if (releasing)
+        return true;
+
+    held.add (area);
+    waitForFrame();
+    return false;
+}
+
+bool FramePacer::frameDue() const
+{
+    return juce::Time::getMillisecondCounterHiRes() - lastFrame >= frameInterval;
+}
+
+void FramePacer::waitForFrame()
+{
+    if (held.isEmpty() || isTimerRunning())
+        return;
+
+    const auto left = frameInterval - (juce::Time::getMillisecondCounterHiRes() - lastFrame);
+    startTimer (juce::jmax (retryInterval, (int) std::ceil (left)));
 }
 
 void FramePacer::actionListenerCallback (const juce::String&)
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    const auto painted = surface.getLastPaintTime();
-
-    const bool frameToSend = painted > lastSent;
-    const bool frameDue = now - painted >= frameInterval && now - lastTry >= retryInterval;
-
-    if (frameToSend || frameDue)
+    if (! held.isEmpty() && frameDue())
         triggerAsyncUpdate(); // after the events waiting now: they are taken in one message
 }
 
 void FramePacer::handleAsyncUpdate()
 {
-    auto* peer = surface.getPeer();
+    paintFrame();
+}
 
-    if (peer == nullptr)
+void FramePacer::timerCallback()
+{
+    stopTimer();
+    paintFrame();
+}
+
+void FramePacer::paintFrame()
+{
+    auto* w = window.getComponent();
+    auto* peer = w != nullptr ? w->getPeer() : nullptr;
+
+    if (peer == nullptr || held.isEmpty())
         return;
 
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (! frameDue())
+        return waitForFrame();
 
-    if (now - surface.getLastPaintTime() >= frameInterval)
+    auto* x = xWindowSystem();
+    const auto nativeWindow = (::Window) peer->getNativeHandle();
+
+    if (x != nullptr)
     {
-        lastTry = now;
-        exchangeWithDisplay (*peer);
-        peer->performAnyPendingRepaintsNow();
+        exchangeWithDisplay (*x, nativeWindow);
+
+        if (x->getNumPaintsPendingForWindow (nativeWindow) > 0)
+            return startTimer (retryInterval);
     }
 
-    lastSent = surface.getLastPaintTime();
-    exchangeWithDisplay (*peer);
+    lastFrame = juce::Time::getMillisecondCounterHiRes();
+
+    {
+        const juce::ScopedValueSetter<bool> letThrough (releasing, true);
+
+        for (const auto& area : std::exchange (held, {}))
+            w->repaint (area);
+    }
+
+    peer->performAnyPendingRepaintsNow();
+
+    if (x != nullptr)
+        exchangeWithDisplay (*x, nativeWindow);
 }

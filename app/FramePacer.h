@@ -6,25 +6,29 @@ class VornaGraph;
 
 //==============================================================================
 /**
-    Paints the surface as soon as a frame is due while the controller plays, and hands
-    each frame to the display at once.
+    Paints the window that shows the surface once a frame, as soon as the frame is due, and
+    hands each frame to the display at once.
 
-    JUCE repaints a window on its own ticks, a display refresh apart. On X it hands a
-    frame to the display in shared memory and paints the next only once the display says
-    it has taken the last one; but it leaves the frame in the connection's buffer, to be
-    sent with whatever next goes to the display: mostly the next tick. A frame thus took
-    up to two ticks to be seen and a touch could wait three frames.
+    JUCE repaints a window on its own ticks: a display refresh apart, or 100 a second where
+    the display gives no refresh rate. While the controller plays, every element changes
+    every few milliseconds, and each tick would paint them all again. The pacer holds what
+    the window's components ask to have repainted, and lets it through once a frame's time
+    has passed since the last paint: at most 60 paints a second, whatever the ticks.
 
-    The pacer listens to the control events, after the surface has taken each. Right after
-    the events waiting now have been taken, it sends any frame painted since it last looked
-    to the display, takes note of the frames the display has taken, and, once a frame's
-    time has passed since the surface was last painted, paints what changed and sends it.
-    A paint the display is not ready for is tried again with the next events.
+    A frame is painted as soon as it is due: right after the control events waiting at that
+    moment have been taken (the pacer listens to them after the surface), or on its own
+    timer when no event comes. On X, JUCE hands a frame to the display in shared memory but
+    leaves the request in the connection's buffer, to be sent with whatever next goes to the
+    display; the pacer sends it at once. While the display has not yet taken the last frame,
+    the pacer keeps holding and tries again a millisecond later.
 
-    Message thread only.
+    It holds the repaints of the window the surface is in, from when the surface is on the
+    desktop; the window must have no cached image of its own. Message thread only.
 */
 class FramePacer : private juce::ActionListener,
-                   private juce::AsyncUpdater
+                   private juce::AsyncUpdater,
+                   private juce::Timer,
+                   private juce::ComponentMovementWatcher
 {
 public:
     /** Paces the paints of the window that shows `surface`, which must outlive this. */
@@ -34,19 +38,47 @@ public:
     /** Register after the surface on the control events. */
     juce::ActionListener& listener() noexcept { return *this; }
 
-    /** The time from one paint to the next the pacer keeps to, in milliseconds: a display's
-        refresh at 60 Hz. */
+    /** The least time from the start of one paint to the start of the next, in
+        milliseconds: a display's refresh at 60 Hz. */
     static constexpr double frameInterval = 1000.0 / 60.0;
 
-    /** The least time between two tries while the display is not ready, in milliseconds. */
-    static constexpr double retryInterval = 1.0;
+    /** The time between two tries while the display has not taken the last frame, in
+        milliseconds. */
+    static constexpr int retryInterval = 1;
 
 private:
+    class Hold;
+
     void actionListenerCallback (const juce::String&) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override { attach(); }
+    void componentVisibilityChanged() override {}
+
+    /** Holds the repaints of the window the surface is in now, if it is on the desktop. */
+    void attach();
+    void detach();
+
+    /** Called by the hold for each area a component of the window asks to have repainted;
+        false while it holds the area back. */
+    bool hold (juce::Rectangle<int> area);
+
+    bool frameDue() const;
+
+    /** Paints what is held, if a frame is due and the display is ready; otherwise waits. */
+    void paintFrame();
+
+    /** Starts the timer for when the next frame is due, if anything is held. */
+    void waitForFrame();
 
     VornaGraph& surface;
-    double lastTry = 0.0, lastSent = 0.0;
+    juce::Component::SafePointer<juce::Component> window;
+    Hold* windowHold = nullptr; // owned by `window`
+    juce::RectangleList<int> held;
+    bool releasing = false;
+    double lastFrame = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FramePacer)
 };
