@@ -3,9 +3,9 @@
 ControlEventBroadcaster::ControlEventBroadcaster() = default;
 ControlEventBroadcaster::~ControlEventBroadcaster() = default;
 
-void ControlEventBroadcaster::send (const juce::String& text)
+void ControlEventBroadcaster::send (const juce::String& text, ControlEventQueue::Timing timing)
 {
-    queue.post (text);
+    queue.post (text, timing);
 }
 
 void ControlEventBroadcaster::addActionListener (juce::ActionListener* listener)

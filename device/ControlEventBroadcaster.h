@@ -24,8 +24,9 @@ public:
     ControlEventBroadcaster();
     ~ControlEventBroadcaster();
 
-    /** Queues `text` for every listener. Any thread; never blocks. */
-    void send (const juce::String& text);
+    /** Queues `text` for every listener, delivered at once or with the next batch
+        (ControlEventQueue). Any thread; never blocks. */
+    void send (const juce::String& text, ControlEventQueue::Timing timing = ControlEventQueue::Timing::prompt);
 
     /** Delivers every message waiting now, without the message loop. Message thread only. */
     void deliverPending() { queue.deliverPending(); }

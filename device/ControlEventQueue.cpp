@@ -47,6 +47,10 @@ public:
     }
 
     Receiver receiver; // message thread only; cleared when the queue goes
+    ControlEventQueue* queue = nullptr; // message thread only; cleared when the queue goes
+
+    // True while the queue's timer takes batched texts: a batched text then wakes nobody.
+    std::atomic<bool> batching { false };
 
     // Set while a Delivery is posted and has not yet started taking texts. The message thread
     // clears it with an exchange before taking texts: a producer whose exchange came first
@@ -75,20 +79,22 @@ public:
         state->deliveryPending.exchange (false, std::memory_order_acq_rel);
 
         // More may be waiting: let the message thread do other work first.
-        if (! deliver (*state, maxPerMessage))
+        if (deliver (*state, maxPerMessage) == maxPerMessage)
             postFor (*state);
+
+        // Values tend to follow a touch: take them in batches from now on.
+        if (state->queue != nullptr)
+            state->queue->startBatches();
     }
 
-    /** Delivers up to `limit` texts; true when none is left waiting. */
-    static bool deliver (State& s, int limit)
+    /** Delivers up to `limit` texts; returns how many it delivered. */
+    static int deliver (State& s, int limit)
     {
         juce::String text;
+        int n = 0;
 
-        for (int n = 0; n < limit; ++n)
+        for (; n < limit && s.pop (text); ++n)
         {
-            if (! s.pop (text))
-                return true;
-
             // A receiver may delete the queue: keep going only while it is there.
             if (s.receiver == nullptr)
                 continue;
@@ -97,7 +103,7 @@ public:
             receiver (text);
         }
 
-        return false;
+        return n;
     }
 
 private:
@@ -108,12 +114,16 @@ private:
 ControlEventQueue::ControlEventQueue (Receiver receiver)
     : state (new State (std::move (receiver)))
 {
+    state->queue = this;
 }
 
 ControlEventQueue::~ControlEventQueue()
 {
+    stopTimer();
+
     // A Delivery still posted holds the state; it finds no receiver and only frees the texts.
     state->receiver = nullptr;
+    state->queue = nullptr;
 }
 
 void ControlEventQueue::deliverPending()
@@ -121,13 +131,67 @@ void ControlEventQueue::deliverPending()
     // A receiver may delete the queue: the state outlives it here.
     const juce::ReferenceCountedObjectPtr<State> keep (state);
 
-    while (! Delivery::deliver (*keep, maxPerMessage))
+    while (Delivery::deliver (*keep, maxPerMessage) == maxPerMessage)
     {
     }
 }
 
-void ControlEventQueue::post (const juce::String& text)
+void ControlEventQueue::post (const juce::String& text, Timing timing)
 {
     state->push (text);
+
+    if (timing == Timing::batched)
+    {
+        // Against the message thread's stopping of the batches: either it sees this text
+        // after it has stopped, or this sees that it has stopped and wakes it.
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+
+        if (state->batching.load (std::memory_order_relaxed))
+            return;
+    }
+
     Delivery::postFor (*state);
+}
+
+void ControlEventQueue::startBatches()
+{
+    idleBatches = 0;
+
+    if (! isTimerRunning())
+    {
+        state->batching.store (true, std::memory_order_relaxed);
+        startTimer (batchInterval);
+    }
+}
+
+void ControlEventQueue::timerCallback()
+{
+    // A receiver may delete the queue: the state outlives it here, and tells.
+    const juce::ReferenceCountedObjectPtr<State> keep (state);
+    const auto gone = [&keep] { return keep->queue == nullptr; };
+
+    const auto delivered = Delivery::deliver (*keep, maxPerMessage);
+
+    if (gone())
+        return;
+
+    if (delivered == maxPerMessage)
+        Delivery::postFor (*keep); // the rest at once
+
+    if (delivered > 0)
+    {
+        idleBatches = 0;
+        return;
+    }
+
+    if (++idleBatches < 2)
+        return;
+
+    stopTimer();
+    keep->batching.store (false, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    // A batched text linked before its producer could see the batches stop.
+    if (Delivery::deliver (*keep, maxPerMessage) > 0 && ! gone())
+        startBatches();
 }

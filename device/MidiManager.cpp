@@ -64,8 +64,11 @@ void MidiManager::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiM
 
     const auto text = ControllerMap::toControlEvent (message);
 
+    // A control's value comes many times a second while the control is held: it may wait
+    // for the next batch. A touch or a release goes at once.
     if (text.isNotEmpty())
-        controlEvents.send (text);
+        controlEvents.send (text, message.isController() ? ControlEventQueue::Timing::batched
+                                                         : ControlEventQueue::Timing::prompt);
 }
 
 //==============================================================================

@@ -1,3 +1,4 @@
+#include "device/ControlEventQueue.h"
 #include "device/ControllerMap.h"
 #include "device/MidiManager.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -144,6 +146,53 @@ TEST (ControlEventDelivery, AListenerMayDeleteTheDeviceLinkMidStream)
     dispatchUntil ([&] { return manager == nullptr; });
     dispatchUntil ([] { return false; }, 50);
     EXPECT_EQ (listener.received, std::vector<juce::String> { "LongSlider Pressure0" });
+}
+
+TEST (ControlEventDelivery, ValuesSentInSpurtsAllArriveWhileTheBatchesStartAndStop)
+{
+    // A held control's values are taken in batches, which stop once the values stop: a
+    // value sent while the batches stop must not be left waiting. Spurts of values with
+    // pauses around the time the batches take to stop, each followed by a touch.
+    FakeMidiPorts ports;
+    std::ostringstream console;
+    MidiManager manager (nullptr, ports, console);
+    Collector listener;
+    manager.addActionListener (&listener);
+
+    std::vector<MidiMessage> sent;
+    std::atomic<int> spurtsSent { 0 };
+    constexpr int spurts = 60;
+
+    for (int spurt = 0; spurt < spurts; ++spurt)
+        for (int i = 0; i < 1 + spurt % 7; ++i)
+            sent.push_back (MidiMessage::controllerEvent (1, 23 + (spurt + i) % 48, (spurt + i) % 128));
+
+    std::thread midiThread ([&]
+    {
+        size_t next = 0;
+
+        for (int spurt = 0; spurt < spurts; ++spurt)
+        {
+            for (int i = 0; i < 1 + spurt % 7; ++i)
+                manager.handleIncomingMidiMessage (nullptr, sent[next++]);
+
+            ++spurtsSent;
+            const auto pause = ControlEventQueue::batchInterval * (1 + spurt % 5);
+            std::this_thread::sleep_for (std::chrono::microseconds (pause * 1000 + (spurt * 377) % 1000));
+        }
+    });
+
+    const auto expected = expectedTexts (sent);
+    const bool arrived = dispatchUntil ([&] { return spurtsSent == spurts && listener.received.size() >= expected.size(); });
+    midiThread.join();
+
+    EXPECT_TRUE (arrived) << listener.received.size() << " of " << expected.size();
+    EXPECT_TRUE (listener.received == expected);
+
+    // The last value of a stream arrives within a few batches, without anything after it.
+    const auto before = listener.received.size();
+    manager.handleIncomingMidiMessage (nullptr, MidiMessage::controllerEvent (1, 23, 5));
+    EXPECT_TRUE (dispatchUntil ([&] { return listener.received.size() > before; }, 1000));
 }
 
 //==============================================================================
