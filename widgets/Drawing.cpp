@@ -17,6 +17,10 @@ const juce::Colour Drawing::opaqueTouchGreen (0xFF00FF00);
 namespace
 {
 const juce::Colour pressureGrey (0x309D9D9D);
+
+// A rounded rectangle and an ellipse take this many coordinates and markers in a path; with
+// room for them made first, a path is not grown step by step.
+constexpr int roundedRectangleSize = 48, ellipseSize = 32;
 } // namespace
 
 //==============================================================================
@@ -101,6 +105,7 @@ void Drawing::strokeTouchOutline (juce::Graphics& g, const juce::Path& path, flo
 juce::Path Drawing::roundedRectangle (juce::Rectangle<float> bounds, float cornerSize)
 {
     juce::Path path;
+    path.preallocateSpace (roundedRectangleSize);
     path.addRoundedRectangle (bounds, cornerSize);
     return path;
 }
@@ -108,6 +113,7 @@ juce::Path Drawing::roundedRectangle (juce::Rectangle<float> bounds, float corne
 juce::Path Drawing::circle (juce::Rectangle<float> bounds)
 {
     juce::Path path;
+    path.preallocateSpace (ellipseSize);
     path.addEllipse (bounds);
     return path;
 }

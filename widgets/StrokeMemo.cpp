@@ -32,10 +32,12 @@ const juce::Path& StrokeMemo::outline (const juce::Path& path, const juce::PathS
     thread_local BoundedMemo<Stroke, juce::Path> outlines (capacity);
 
     return outlines.get (StrokeProbe { path, type, scale, PathHash().add (path).add (type).add (scale).get() },
-                         [] (const StrokeProbe& s)
-                         {
-                             juce::Path stroked;
-                             s.type.createStrokedPath (stroked, s.path, {}, s.scale);
-                             return stroked;
-                         });
+                         [] (const StrokeProbe& s) { return makeOutline (s.path, s.type, s.scale); });
+}
+
+juce::Path StrokeMemo::makeOutline (const juce::Path& path, const juce::PathStrokeType& type, float scale)
+{
+    thread_local juce::Path room;
+    type.createStrokedPath (room, path, {}, scale);
+    return room;
 }

@@ -25,6 +25,11 @@ public:
         same thread. */
     static const juce::Path& outline (const juce::Path& path, const juce::PathStrokeType& type, float scale);
 
+    /** The same outline made afresh and not kept, for a stroke that will not come back. It
+        is made in room kept from one call to the next on the same thread, and then copied
+        in one piece, rather than grown point by point. */
+    static juce::Path makeOutline (const juce::Path& path, const juce::PathStrokeType& type, float scale);
+
     /** How many outlines a thread keeps at most. */
     static constexpr size_t capacity = 4096;
 };

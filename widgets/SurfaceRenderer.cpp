@@ -119,7 +119,7 @@ KeptShape outlineOf (const ShapeProbe& probe, float scale, bool lasting)
     else if (lasting)
         shape.outline = StrokeMemo::outline (probe.path, *probe.stroke, scale);
     else // an outline kept briefly would only crowd the lasting ones out of the memo
-        probe.stroke->createStrokedPath (shape.outline, probe.path, {}, scale);
+        shape.outline = StrokeMemo::makeOutline (probe.path, *probe.stroke, scale);
 
     shape.area = shape.outline.getBoundsTransformed (probe.transform).getSmallestIntegerContainer();
     return shape;
