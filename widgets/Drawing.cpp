@@ -54,7 +54,12 @@ juce::ColourGradient Drawing::touchOutline (juce::Colour green)
 //==============================================================================
 namespace
 {
-SurfaceRenderer::Memory memoryFor (Drawing::Shape shape)
+SurfaceRenderer::Memory shapeMemory (Drawing::Shape shape)
+{
+    return shape == Drawing::Shape::passing ? SurfaceRenderer::Memory::brief : SurfaceRenderer::Memory::lasting;
+}
+
+SurfaceRenderer::Memory colourMemory (Drawing::Shape shape)
 {
     return shape == Drawing::Shape::kept ? SurfaceRenderer::Memory::lasting : SurfaceRenderer::Memory::brief;
 }
@@ -63,7 +68,7 @@ SurfaceRenderer::Memory memoryFor (Drawing::Shape shape)
 void Drawing::fill (juce::Graphics& g, const juce::Path& path, Shape shape)
 {
     if (auto* renderer = SurfaceRenderer::of (g))
-        renderer->fillKept (path, nullptr, memoryFor (shape));
+        renderer->fillKept (path, nullptr, shapeMemory (shape), colourMemory (shape));
     else
         g.fillPath (path);
 }
@@ -76,7 +81,7 @@ void Drawing::stroke (juce::Graphics& g, const juce::Path& path, float width, Sh
 void Drawing::stroke (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type, Shape shape)
 {
     if (auto* renderer = SurfaceRenderer::of (g))
-        renderer->fillKept (path, &type, memoryFor (shape));
+        renderer->fillKept (path, &type, shapeMemory (shape), colourMemory (shape));
     else if (shape == Shape::passing)
         g.strokePath (path, type);
     else // what g.strokePath does, with the outline made once
@@ -148,13 +153,14 @@ void Drawing::trackLine (juce::Graphics& g, juce::Rectangle<float> line)
 void Drawing::pressureBand (juce::Graphics& g, juce::Rectangle<float> band, float cornerSize,
                             juce::Point<float> from, juce::Point<float> to)
 {
-    // The band and the knob follow the finger along the slider: their shapes pass.
+    // The band's size follows the pressure, and comes back with it; its shading follows the
+    // finger along the slider.
     const auto path = roundedRectangle (band, cornerSize);
     g.setGradientFill (radial (juce::Colour (0xA00000FF), from.x, from.y, juce::Colour (0xA0000000), to.x, to.y));
-    fill (g, path, Shape::passing);
+    fill (g, path, Shape::keptUnderMovingGradient);
 
     g.setColour (juce::Colour (0xE0000000));
-    stroke (g, path, 1.0f, Shape::passing);
+    stroke (g, path, 1.0f);
 }
 
 void Drawing::knob (juce::Graphics& g, juce::Point<float> centre, juce::Point<float> glowFrom)

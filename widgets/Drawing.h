@@ -60,11 +60,14 @@ public:
     /** Whether a shape comes back where it was drawn before (kept: scanned once and filled
         again, see SurfaceRenderer and StrokeMemo), or passes (like the glow that follows a
         finger anywhere on a pad: kept only briefly, for as long as the finger rests, so as
-        not to crowd out the shapes that do come back). Either way the pixels are
+        not to crowd out the shapes that do come back). A kept shape may lie under a
+        gradient that moves (a slider's band: its size follows the pressure, its shading the
+        finger along it), whose colours are then not kept. Either way the pixels are
         Graphics::fillPath's. */
     enum class Shape
     {
         kept,
+        keptUnderMovingGradient,
         passing
     };
 

@@ -288,7 +288,7 @@ SurfaceRenderer* SurfaceRenderer::of (juce::Graphics& g)
     return dynamic_cast<SurfaceRenderer*> (&g.getInternalContext());
 }
 
-void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeType* stroke, Memory memory)
+void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeType* stroke, Memory memory, Memory colours)
 {
     auto& state = *stack;
 
@@ -350,9 +350,9 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
             {
                 const auto& table = shape.scannedWithin (keptClipBounds, transform);
 
-                if (memory == Memory::brief)
+                if (colours == Memory::brief)
                 {
-                    // A passing shape's gradient moves with it: its colours would not be read again.
+                    // A gradient that moves: its colours would not be read again.
                     gradient.point1.applyTransform (t);
                     gradient.point2.applyTransform (t);
                     ShiftedTable shifted { table, shift };

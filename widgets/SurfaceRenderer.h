@@ -53,8 +53,12 @@ public:
     };
 
     /** Fills `path` with the current fill, as Graphics::fillPath does; stroked as `stroke`
-        first where one is given, as Graphics::strokePath does. */
-    void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr, Memory = Memory::lasting);
+        first where one is given, as Graphics::strokePath does. The shape is kept as `shape`
+        says, and a gradient's colours at its pixels as `colours` says: a shape may come back
+        where it was under a gradient that moves (a slider's band, whose size follows the
+        pressure and whose shading follows the finger along it). */
+    void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr,
+                   Memory shape = Memory::lasting, Memory colours = Memory::lasting);
 
     /** The format of the image the renderer draws into now. */
     juce::Image::PixelFormat getTargetFormat() const;
@@ -66,8 +70,9 @@ public:
     bool copyOpaque (const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at);
 
     /** How many scanned shapes a thread keeps at most, lasting and briefly: room for every
-        pad's pressure circle at every pressure, and the outlines that never move. */
-    static constexpr size_t capacity = 8192;
+        pad's pressure circle and every slider's band at every pressure, and the outlines
+        that never move. */
+    static constexpr size_t capacity = 12288;
     static constexpr size_t briefCapacity = 256;
 
 private:

@@ -91,6 +91,11 @@ struct Rig
 {
     Rig()
     {
+        // JUCE lists the objects it deletes at shutdown (the timer thread that takes the
+        // batched values among them) in a static made with the first of them. Made now,
+        // within the rig's making, the list outlives the rig, whose initialiser deletes them.
+        juce::Timer::callAfterDelay (0, [] {});
+
         withOutput.inputs = { "Vorna" };
         withOutput.outputs = { "Vorna" };
         inputOnly.inputs = { "Vorna" };
@@ -228,9 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             ++reports;
     }
 
-    // Every text posted is delivered by the first pass of the message loop.
-    for (int pass = 0; pass < 3 && rig.listener.received < texts; ++pass)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    // Every text posted is delivered at once, or (a value) with the next batch a few
+    // milliseconds later.
+    for (int pass = 0; pass < 100 && rig.listener.received < texts; ++pass)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
     check (rig.listener.received == texts);
     check ((int) rig.withOutput.sent().size() == (withOutput ? reports : 0));
