@@ -2,10 +2,12 @@
 
 #include "widgets/BoundedMemo.h"
 #include "widgets/PathHash.h"
+#include "widgets/RowBlend.h"
 #include "widgets/StrokeMemo.h"
 
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -199,17 +201,22 @@ struct FieldFill
 
     void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
     {
-        if (alphaLevel < 0xFF)
+        if (alphaLevel >= 0xFF)
+            handleEdgeTableLineFull (x, width);
+        else if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
+            RowBlend::over (pixel (x), colours + x, width, (juce::uint32) alphaLevel);
+        else
             for (int i = x; i < x + width; ++i)
                 pixel (i)->blend (colours[i], (juce::uint32) alphaLevel);
-        else
-            handleEdgeTableLineFull (x, width);
     }
 
     void handleEdgeTableLineFull (int x, int width) const noexcept
     {
-        for (int i = x; i < x + width; ++i)
-            pixel (i)->blend (colours[i]);
+        if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
+            RowBlend::over (pixel (x), colours + x, width);
+        else
+            for (int i = x; i < x + width; ++i)
+                pixel (i)->blend (colours[i]);
     }
 
     const juce::Image::BitmapData& destData;
