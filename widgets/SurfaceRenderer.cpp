@@ -2,9 +2,11 @@
 
 #include "widgets/BoundedMemo.h"
 #include "widgets/PathHash.h"
+#include "widgets/RadialRow.h"
 #include "widgets/RowBlend.h"
 #include "widgets/StrokeMemo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -226,6 +228,73 @@ struct FieldFill
     const juce::PixelARGB* colours = nullptr;
 };
 
+/** JUCE's EdgeTableFillers::Gradient for an untransformed radial gradient over pixels with
+    alpha, with the colours of a row worked out (RadialRow) and blended (RowBlend) a stretch
+    at a time rather than one pixel after another. */
+struct RadialFill
+{
+    RadialFill (const juce::Image::BitmapData& dest, RadialRow::Radial& radial) : destData (dest), row (radial) {}
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        linePixels = reinterpret_cast<juce::PixelARGB*> (destData.getLinePointer (y));
+        row.setY (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { linePixels[x].blend (row.colourAt (x), (juce::uint32) alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept              { linePixels[x].blend (row.colourAt (x)); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        if (alphaLevel >= 0xFF)
+            handleEdgeTableLineFull (x, width);
+        else
+            blendStretches (x, width, (juce::uint32) alphaLevel);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept { blendStretches (x, width, std::nullopt); }
+
+    void blendStretches (int x, int width, std::optional<juce::uint32> extraAlpha) const noexcept
+    {
+        constexpr int stretch = 64;
+        juce::PixelARGB colours[stretch];
+
+        while (width > 0)
+        {
+            const auto n = std::min (width, stretch);
+            row.colours (x, n, colours);
+
+            if (extraAlpha.has_value())
+                RowBlend::over (linePixels + x, colours, n, *extraAlpha);
+            else
+                RowBlend::over (linePixels + x, colours, n);
+
+            x += n;
+            width -= n;
+        }
+    }
+
+    const juce::Image::BitmapData& destData;
+    RadialRow row;
+    juce::PixelARGB* linePixels = nullptr;
+};
+
+/** Fills `shape`, shifted, with the untransformed radial `gradient`, in image pixels: what
+    SoftwareRendererSavedState::fillWithGradient does, and the same pixels. */
+void fillWithRadialGradient (SavedState& state, const ShiftedTable& shape, juce::ColourGradient& gradient)
+{
+    if (state.image.getFormat() != juce::Image::ARGB)
+        return state.fillWithGradient (shape, gradient, {}, true);
+
+    juce::HeapBlock<juce::PixelARGB> lookupTable;
+    const auto numEntries = gradient.createLookupTable ({}, lookupTable);
+    RadialRow::Radial radial (gradient, {}, lookupTable, numEntries - 1);
+
+    const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
+    RadialFill fill (destData, radial);
+    shape.iterate (fill);
+}
+
 /** Fills `shape` with `gradient` (radial, in the pixels the shape was scanned in) from its
     field, `shift` from where it was scanned. */
 void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient, juce::Point<int> shift)
@@ -362,8 +431,7 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
                     // A gradient that moves: its colours would not be read again.
                     gradient.point1.applyTransform (t);
                     gradient.point2.applyTransform (t);
-                    ShiftedTable shifted { table, shift };
-                    state.fillWithGradient (shifted, gradient, {}, true);
+                    fillWithRadialGradient (state, { table, shift }, gradient);
                 }
                 else
                 {
