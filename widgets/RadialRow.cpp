@@ -16,6 +16,13 @@ void oneAtATime (const Radial& r, int x, int n, juce::PixelARGB* out) noexcept
 }
 
 #if defined (__x86_64__) || defined (__i386__)
+/** The masks of four doubles narrowed to 32 bits each. */
+[[gnu::target ("avx2")]] __m128i narrowed (__m256d mask) noexcept
+{
+    const auto m = _mm256_castpd_ps (mask);
+    return _mm_castps_si128 (_mm_shuffle_ps (_mm256_castps256_ps128 (m), _mm256_extractf128_ps (m, 1), _MM_SHUFFLE (2, 0, 2, 0)));
+}
+
 /*  Radial::getPixel's steps, each the same IEEE operation on four doubles: the difference,
     its square, the sum with the row's square, the square root, the product with the scale,
     and the rounding to the nearest integer, ties to even, which is what JUCE's roundToInt
@@ -43,13 +50,9 @@ void oneAtATime (const Radial& r, int x, int n, juce::PixelARGB* out) noexcept
 
         auto index = _mm256_cvtpd_epi32 (_mm256_mul_pd (_mm256_sqrt_pd (d), invScale));
 
-        // Where the distance reaches the gradient's end, its last entry; the mask of each
-        // double narrowed to the 32 bits of its index.
-        const auto beyond = _mm256_castpd_si256 (_mm256_cmp_pd (d, maxDist, _CMP_GE_OQ));
-        const auto beyond32 = _mm_castps_si128 (_mm_shuffle_ps (_mm_castsi128_ps (_mm256_castsi256_si128 (beyond)),
-                                                                 _mm_castsi128_ps (_mm256_extracti128_si256 (beyond, 1)),
-                                                                 _MM_SHUFFLE (2, 0, 2, 0)));
-        index = _mm_blendv_epi8 (index, lastEntry, beyond32);
+        // Where the distance reaches the gradient's end (everywhere, for a gradient of no
+        // length), its last entry.
+        index = _mm_blendv_epi8 (index, lastEntry, narrowed (_mm256_cmp_pd (d, maxDist, _CMP_GE_OQ)));
 
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm_i32gather_epi32 (table, index, 4));
     }

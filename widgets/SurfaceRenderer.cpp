@@ -150,15 +150,13 @@ struct GradientField
         // As SoftwareRendererSavedState::fillWithGradient and EdgeTableFillers::Gradient do.
         juce::HeapBlock<juce::PixelARGB> lookupTable;
         const auto numEntries = gradient.createLookupTable ({}, lookupTable);
-        juce::RenderingHelpers::GradientPixelIterators::Radial radial (gradient, {}, lookupTable, numEntries - 1);
-        auto* c = colours.data();
+        RadialRow::Radial radial (gradient, {}, lookupTable, numEntries - 1);
+        RadialRow row (radial);
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
-            radial.setY (y);
-
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                *c++ = radial.getPixel (x);
+            row.setY (y);
+            row.colours (area.getX(), area.getWidth(), &colours[(size_t) (y - area.getY()) * (size_t) area.getWidth()]);
         }
     }
 

@@ -1,6 +1,6 @@
 // The colours of a radial gradient worked out along a row come out as JUCE's renderer works
-// them out pixel by pixel, to the bit: centres between pixels, gradients small and large,
-// rows through the centre and past the gradient's end, stretches of every length.
+// them out pixel by pixel, to the bit: centres between pixels, gradients of no length, small
+// and large, rows through the centre and past the gradient's end, stretches of every length.
 
 #include "widgets/RadialRow.h"
 
@@ -17,7 +17,8 @@ TEST (RadialRow, GivesTheColoursJuceWorksOutPixelByPixel)
     for (int g = 0; g < 200; ++g)
     {
         const juce::Point<float> centre (position (random), position (random));
-        const auto edge = centre + juce::Point<float> (reach (random), g % 3 == 0 ? 0.0f : reach (random));
+        // Every seventh of no length at all: JUCE then takes the last colour everywhere.
+        const auto edge = g % 7 == 0 ? centre : centre + juce::Point<float> (reach (random), g % 3 == 0 ? 0.0f : reach (random));
         juce::ColourGradient gradient (juce::Colour ((juce::uint32) random()), centre, juce::Colour ((juce::uint32) random()), edge, true);
         gradient.addColour (0.4, juce::Colour ((juce::uint32) random()));
 
