@@ -142,11 +142,13 @@ void ControlEventQueue::post (const juce::String& text, Timing timing)
 
     if (timing == Timing::batched)
     {
-        // Against the message thread's stopping of the batches: either it sees this text
-        // after it has stopped, or this sees that it has stopped and wakes it.
-        std::atomic_thread_fence (std::memory_order_seq_cst);
+        // While the batches run, the next one takes the text. This writes the flag as it
+        // finds it, so that the message thread, which stops the batches by exchanging the
+        // flag, either reads this write and then finds the text, or has stopped first and
+        // this finds the flag clear and wakes it.
+        bool running = true;
 
-        if (state->batching.load (std::memory_order_relaxed))
+        if (state->batching.compare_exchange_strong (running, true, std::memory_order_acq_rel, std::memory_order_acquire))
             return;
     }
 
@@ -188,8 +190,7 @@ void ControlEventQueue::timerCallback()
         return;
 
     stopTimer();
-    keep->batching.store (false, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_seq_cst);
+    keep->batching.exchange (false, std::memory_order_acq_rel);
 
     // A batched text linked before its producer could see the batches stop.
     if (Delivery::deliver (*keep, maxPerMessage) > 0 && ! gone())
