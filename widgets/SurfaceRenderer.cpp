@@ -179,102 +179,98 @@ struct GradientProbe
 /** How many gradient fields a thread keeps at most. */
 constexpr size_t maxFields = 1024;
 
-/** Fills an edge table from a gradient field: JUCE's EdgeTableFillers::Gradient, with each
-    pixel's colour read from the field. The table and the field lie where they were made; the
-    pixels are written `shift` from there. */
-template <class PixelType>
-struct FieldFill
+/** JUCE's EdgeTableFillers::Gradient, with the colours of a row taken from `Colours` a
+    stretch at a time and, in images with alpha, blended over it a stretch at a time too
+    (RowBlend). `Colours` gives the colour of one pixel of the current row (at) and calls
+    back with the colours of a stretch of it (forStretches). The pixels are written `shift`
+    from where the table lies. */
+template <class PixelType, class Colours>
+struct GradientFill
 {
-    FieldFill (const juce::Image::BitmapData& dest, const GradientField& f, juce::Point<int> shift)
-        : destData (dest), field (f), dx (shift.x), dy (shift.y) {}
+    GradientFill (const juce::Image::BitmapData& dest, Colours& c, juce::Point<int> shift = {})
+        : destData (dest), colours (c), dx (shift.x), dy (shift.y) {}
 
     void setEdgeTableYPos (int y) noexcept
     {
         linePixels = juce::addBytesToPointer (reinterpret_cast<PixelType*> (destData.getLinePointer (y + dy)), dx * destData.pixelStride);
-        colours = field.row (y);
+        colours.setY (y);
     }
 
     PixelType* pixel (int x) const noexcept { return juce::addBytesToPointer (linePixels, x * destData.pixelStride); }
 
-    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixel (x)->blend (colours[x], (juce::uint32) alphaLevel); }
-    void handleEdgeTablePixelFull (int x) const noexcept              { pixel (x)->blend (colours[x]); }
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixel (x)->blend (colours.at (x), (juce::uint32) alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept              { pixel (x)->blend (colours.at (x)); }
 
     void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
     {
         if (alphaLevel >= 0xFF)
             handleEdgeTableLineFull (x, width);
-        else if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
-            RowBlend::over (pixel (x), colours + x, width, (juce::uint32) alphaLevel);
         else
-            for (int i = x; i < x + width; ++i)
-                pixel (i)->blend (colours[i], (juce::uint32) alphaLevel);
+            blendLine (x, width, (juce::uint32) alphaLevel);
     }
 
-    void handleEdgeTableLineFull (int x, int width) const noexcept
+    void handleEdgeTableLineFull (int x, int width) const noexcept { blendLine (x, width, std::nullopt); }
+
+    void blendLine (int x, int width, std::optional<juce::uint32> extraAlpha) const noexcept
     {
-        if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
-            RowBlend::over (pixel (x), colours + x, width);
-        else
-            for (int i = x; i < x + width; ++i)
-                pixel (i)->blend (colours[i]);
+        colours.forStretches (x, width, [this, extraAlpha] (int from, int n, const juce::PixelARGB* c)
+        {
+            if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
+            {
+                if (extraAlpha.has_value())
+                    RowBlend::over (pixel (from), c, n, *extraAlpha);
+                else
+                    RowBlend::over (pixel (from), c, n);
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                    extraAlpha.has_value() ? pixel (from + i)->blend (c[i], *extraAlpha) : pixel (from + i)->blend (c[i]);
+            }
+        });
     }
 
     const juce::Image::BitmapData& destData;
-    const GradientField& field;
+    Colours& colours;
     const int dx, dy;
     PixelType* linePixels = nullptr;
-    const juce::PixelARGB* colours = nullptr;
 };
 
-/** JUCE's EdgeTableFillers::Gradient for an untransformed radial gradient over pixels with
-    alpha, with the colours of a row worked out (RadialRow) and blended (RowBlend) a stretch
-    at a time rather than one pixel after another. */
-struct RadialFill
+/** A gradient's colours read from its field, where the table lies. */
+struct FieldColours
 {
-    RadialFill (const juce::Image::BitmapData& dest, RadialRow::Radial& radial) : destData (dest), row (radial) {}
+    const GradientField& field;
+    const juce::PixelARGB* row = nullptr;
 
-    void setEdgeTableYPos (int y) noexcept
-    {
-        linePixels = reinterpret_cast<juce::PixelARGB*> (destData.getLinePointer (y));
-        row.setY (y);
-    }
+    void setY (int y) noexcept                       { row = field.row (y); }
+    juce::PixelARGB at (int x) const noexcept         { return row[x]; }
 
-    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { linePixels[x].blend (row.colourAt (x), (juce::uint32) alphaLevel); }
-    void handleEdgeTablePixelFull (int x) const noexcept              { linePixels[x].blend (row.colourAt (x)); }
+    template <class Callback>
+    void forStretches (int x, int width, Callback&& callback) const noexcept { callback (x, width, row + x); }
+};
 
-    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
-    {
-        if (alphaLevel >= 0xFF)
-            handleEdgeTableLineFull (x, width);
-        else
-            blendStretches (x, width, (juce::uint32) alphaLevel);
-    }
+/** An untransformed radial gradient's colours worked out a stretch of a row at a time
+    (RadialRow), in image pixels. */
+struct RadialColours
+{
+    RadialRow row;
 
-    void handleEdgeTableLineFull (int x, int width) const noexcept { blendStretches (x, width, std::nullopt); }
+    void setY (int y) noexcept                       { row.setY (y); }
+    juce::PixelARGB at (int x) const noexcept         { return row.colourAt (x); }
 
-    void blendStretches (int x, int width, std::optional<juce::uint32> extraAlpha) const noexcept
+    template <class Callback>
+    void forStretches (int x, int width, Callback&& callback) const noexcept
     {
         constexpr int stretch = 64;
         juce::PixelARGB colours[stretch];
 
-        while (width > 0)
+        for (int n; width > 0; x += n, width -= n)
         {
-            const auto n = std::min (width, stretch);
+            n = std::min (width, stretch);
             row.colours (x, n, colours);
-
-            if (extraAlpha.has_value())
-                RowBlend::over (linePixels + x, colours, n, *extraAlpha);
-            else
-                RowBlend::over (linePixels + x, colours, n);
-
-            x += n;
-            width -= n;
+            callback (x, n, colours);
         }
     }
-
-    const juce::Image::BitmapData& destData;
-    RadialRow row;
-    juce::PixelARGB* linePixels = nullptr;
 };
 
 /** Fills `shape`, shifted, with the untransformed radial `gradient`, in image pixels: what
@@ -289,7 +285,8 @@ void fillWithRadialGradient (SavedState& state, const ShiftedTable& shape, juce:
     RadialRow::Radial radial (gradient, {}, lookupTable, numEntries - 1);
 
     const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
-    RadialFill fill (destData, radial);
+    RadialColours colours { RadialRow (radial) };
+    GradientFill<juce::PixelARGB, RadialColours> fill (destData, colours);
     shape.iterate (fill);
 }
 
@@ -309,15 +306,16 @@ void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce:
     field.cover (shape.getMaximumBounds(), gradient);
 
     const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
+    FieldColours colours { field };
 
     if (destData.pixelFormat == juce::Image::ARGB)
     {
-        FieldFill<juce::PixelARGB> fill (destData, field, shift);
+        GradientFill<juce::PixelARGB, FieldColours> fill (destData, colours, shift);
         shape.iterate (fill);
     }
     else
     {
-        FieldFill<juce::PixelRGB> fill (destData, field, shift);
+        GradientFill<juce::PixelRGB, FieldColours> fill (destData, colours, shift);
         shape.iterate (fill);
     }
 }

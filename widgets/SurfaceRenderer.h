@@ -53,12 +53,12 @@ public:
     };
 
     /** Fills `path` with the current fill, as Graphics::fillPath does; stroked as `stroke`
-        first where one is given, as Graphics::strokePath does. The shape is kept as `shape`
+        first where one is given, as Graphics::strokePath does. The shape is kept as `memory`
         says, and a gradient's colours at its pixels as `colours` says: a shape may come back
         where it was under a gradient that moves (a slider's band, whose size follows the
         pressure and whose shading follows the finger along it). */
     void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr,
-                   Memory shape = Memory::lasting, Memory colours = Memory::lasting);
+                   Memory memory = Memory::lasting, Memory colours = Memory::lasting);
 
     /** The format of the image the renderer draws into now. */
     juce::Image::PixelFormat getTargetFormat() const;
