@@ -68,7 +68,7 @@ struct RiffFile
     }
 
     std::string text (size_t at) const                   { return std::string (bytes.begin() + (long) at, bytes.begin() + (long) at + 4); }
-    std::uint32_t u32 (size_t at) const                  { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | (std::uint32_t) bytes[at + 3] << 24; }
+    std::uint32_t u32 (size_t at) const                  { return (std::uint32_t) bytes[at] | (std::uint32_t) bytes[at + 1] << 8 | (std::uint32_t) bytes[at + 2] << 16 | (std::uint32_t) bytes[at + 3] << 24; }
     std::uint16_t u16 (size_t at) const                  { return (std::uint16_t) (bytes[at] | bytes[at + 1] << 8); }
 
     const Chunk* find (const std::string& id) const
