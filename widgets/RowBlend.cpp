@@ -22,13 +22,12 @@ void blendOneAtATime (juce::PixelARGB* dest, const juce::PixelARGB* src, int n, 
 }
 
 #if defined (__x86_64__) || defined (__i386__)
-/** Eight pixels of `src` blended over eight of `dest`, as PixelARGB::blend does each.
-
-    JUCE works on a pixel's red and blue (its even bytes) and its alpha and green (its odd
+/*  JUCE works on a pixel's red and blue (its even bytes) and its alpha and green (its odd
     bytes) as two 16-bit halves of a 32-bit word each, and no step carries from one half into
     the other: a byte times at most 256 stays below 65536, and a sum of two bytes below 512.
     So each half is a 16-bit lane here, and JUCE's clamp to 255 of such a sum (the "or" with
     0x100 less its ninth bit) is the lane's minimum with 255. */
+/** Eight pixels of `src` blended over eight of `dest`, as PixelARGB::blend does each. */
 [[gnu::target ("avx2")]] inline __m256i blendEight (__m256i s, __m256i d, __m256i extra, bool scaled) noexcept
 {
     const auto lowBytes = _mm256_set1_epi32 (0x00ff00ff);

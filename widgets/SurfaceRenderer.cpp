@@ -116,10 +116,14 @@ struct KeptPixels
 
                 result.runs.push_back ({ b.getX() + start, b.getY() + y, x - start, result.pixels.size() });
                 result.pixels.insert (result.pixels.end(), row + start, row + x);
-
-                if (result.pixels.size() > maxPixels)
-                    return { result.bounds, std::move (result.fill), {}, {}, false };
             }
+        }
+
+        if (result.pixels.size() > maxPixels)
+        {
+            result.small = false;
+            result.runs = {};
+            result.pixels = {};
         }
 
         result.runs.shrink_to_fit();
