@@ -151,31 +151,20 @@ struct KeptShape
     /** How many fills of a shape's scans are kept as pixels. */
     static constexpr size_t maxFills = 2;
 
-    /** Blends the pixels of `table`, one of this shape's, filled with `fill` over `dest`,
-        `shift` from where the table lies; kept at the first fill (KeptPixels::of). Returns
-        false, having drawn nothing, for a shape too big to keep them. */
+    /** The pixels of `table`, one of this shape's, filled with `fill` (KeptPixels::of). */
     template <class FillOver>
-    bool blendKept (const juce::EdgeTable& table, const KeptFill& fill, FillOver&& fillOver,
-                    const juce::Image::BitmapData& dest, juce::Point<int> shift)
+    const KeptPixels& pixelsOf (const juce::EdgeTable& table, const KeptFill& fill, FillOver&& fillOver)
     {
         const auto bounds = table.getMaximumBounds();
-        const auto found = std::find_if (pixels.begin(), pixels.end(),
-                                         [&] (const KeptPixels& p) { return p.bounds == bounds && p.fill == fill; });
-        const KeptPixels* kept = found != pixels.end() ? &*found : nullptr;
 
-        if (kept == nullptr)
-        {
-            if (pixels.size() >= maxFills)
-                pixels.erase (pixels.begin());
+        for (const auto& kept : pixels)
+            if (kept.bounds == bounds && kept.fill == fill)
+                return kept;
 
-            kept = &pixels.emplace_back (KeptPixels::of (table, fill, std::forward<FillOver> (fillOver)));
-        }
+        if (pixels.size() >= maxFills)
+            pixels.erase (pixels.begin());
 
-        if (! kept->small)
-            return false;
-
-        kept->blendOver (dest, shift);
-        return true;
+        return pixels.emplace_back (KeptPixels::of (table, fill, std::forward<FillOver> (fillOver)));
     }
 
     /** How many scans within different clips a shape keeps (a shape cut by the bounds of the
@@ -545,16 +534,22 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
             // As SoftwareRendererSavedState::fillShape fills a solid colour.
             const auto& table = shape.scannedWithin (keptClipBounds, transform);
             const auto colour = state.fillType.colour.getPixelARGB();
-            const auto fillOver = [&table, colour] (const juce::Image::BitmapData& data, juce::Point<int> s)
-                                  { fillWithSolidColour (data, table, colour, s); };
 
-            if (format == juce::Image::ARGB && colours == Memory::lasting
-                 && shape.blendKept (table, colour.getNativeARGB(), fillOver,
-                                     juce::Image::BitmapData (state.image, juce::Image::BitmapData::readWrite), shift))
-                return;
+            const auto* kept = format == juce::Image::ARGB && colours == Memory::lasting
+                                 ? &shape.pixelsOf (table, colour.getNativeARGB(), [&table, colour] (const juce::Image::BitmapData& data, juce::Point<int> s)
+                                                    { fillWithSolidColour (data, table, colour, s); })
+                                 : nullptr;
 
-            const ShiftedTable shifted { table, shift };
-            state.fillWithSolidColour (shifted, colour, false);
+            if (kept != nullptr && kept->small)
+            {
+                kept->blendOver (juce::Image::BitmapData (state.image, juce::Image::BitmapData::readWrite), shift);
+            }
+            else
+            {
+                const ShiftedTable shifted { table, shift };
+                state.fillWithSolidColour (shifted, colour, false);
+            }
+
             return;
         }
 
@@ -582,11 +577,15 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
                     const auto inWindow = t.translated ((float) -shift.x, (float) -shift.y);
                     gradient.point1.applyTransform (inWindow);
                     gradient.point2.applyTransform (inWindow);
-                    const auto fillOver = [&table, &gradient] (const juce::Image::BitmapData& data, juce::Point<int> s)
-                                          { fillFromField (data, table, gradient, s); };
+                    const auto* kept = format == juce::Image::ARGB
+                                         ? &shape.pixelsOf (table, gradient, [&table, &gradient] (const juce::Image::BitmapData& data, juce::Point<int> s)
+                                                            { fillFromField (data, table, gradient, s); })
+                                         : nullptr;
                     const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
 
-                    if (! (format == juce::Image::ARGB && shape.blendKept (table, gradient, fillOver, destData, shift)))
+                    if (kept != nullptr && kept->small)
+                        kept->blendOver (destData, shift);
+                    else
                         fillFromField (destData, table, gradient, shift);
                 }
 
