@@ -10,7 +10,6 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 namespace
@@ -48,124 +47,12 @@ struct ShapeProbe
     }
 };
 
-/** What a kept shape was filled with, where its colours are kept too: a solid colour, or a
-    radial gradient as it lies in the window. */
-using KeptFill = std::variant<juce::uint32, juce::ColourGradient>;
-
-/** A kept shape filled with kept colours, as the pixels JUCE's fillers blend over the image:
-    each pixel's colour with the shape's coverage there already taken into it. Where JUCE
-    blends colour c at coverage a, it blends the pixel c·a whole (PixelARGB::blend with an
-    extra alpha, or a line's colour multiplied by it), and c·a blended over nothing is c·a
-    itself: filled over nothing once, the shape's pixels are kept, and blended over the
-    image again row by row (RowBlend) they give JUCE's pixels to the bit. A pixel the shape
-    leaves alone, or blends nothing into, is left out. In images with alpha only. */
-struct KeptPixels
-{
-    /** A stretch of a row, in the pixels the shape was scanned in, and where its pixels start. */
-    struct Run
-    {
-        int x, y, n;
-        size_t from;
-    };
-
-    juce::Rectangle<int> bounds;   // the table's
-    KeptFill fill;
-    std::vector<Run> runs;
-    std::vector<juce::PixelARGB> pixels;
-
-    /** Shapes of more pixels than this are filled as JUCE fills them: the memory their pixels
-        would take outweighs what blending them row by row saves. */
-    static constexpr size_t maxPixels = 2048;
-
-    /** False for a shape of more than maxPixels pixels, which keeps none. */
-    bool small = true;
-
-    /** Keeps the pixels that `fillOver (data, shift)` blends when it fills `table` over
-        nothing: into an image of the table's bounds, `shift` from where the table lies. */
-    template <class FillOver>
-    static KeptPixels of (const juce::EdgeTable& table, KeptFill fill, FillOver&& fillOver)
-    {
-        KeptPixels result { table.getMaximumBounds(), std::move (fill), {}, {} };
-        const auto& b = result.bounds;
-
-        if (b.isEmpty())
-            return result;
-
-        juce::Image scratch (juce::Image::ARGB, b.getWidth(), b.getHeight(), true, juce::SoftwareImageType());
-
-        fillOver (juce::Image::BitmapData (scratch, juce::Image::BitmapData::readWrite), -b.getPosition());
-
-        const juce::Image::BitmapData data (scratch, juce::Image::BitmapData::readOnly);
-
-        for (int y = 0; y < b.getHeight(); ++y)
-        {
-            const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
-
-            for (int x = 0; x < b.getWidth();)
-            {
-                if (row[x].getNativeARGB() == 0)
-                {
-                    ++x;
-                    continue;
-                }
-
-                const auto start = x;
-
-                while (x < b.getWidth() && row[x].getNativeARGB() != 0)
-                    ++x;
-
-                result.runs.push_back ({ b.getX() + start, b.getY() + y, x - start, result.pixels.size() });
-                result.pixels.insert (result.pixels.end(), row + start, row + x);
-            }
-        }
-
-        if (result.pixels.size() > maxPixels)
-        {
-            result.small = false;
-            result.runs = {};
-            result.pixels = {};
-        }
-
-        result.runs.shrink_to_fit();
-        result.pixels.shrink_to_fit();
-        return result;
-    }
-
-    /** Blends the pixels over an image with alpha, `shift` from where the shape was scanned. */
-    void blendOver (const juce::Image::BitmapData& dest, juce::Point<int> shift) const noexcept
-    {
-        for (const auto& run : runs)
-            RowBlend::over (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (run.x + shift.x, run.y + shift.y)),
-                            pixels.data() + run.from, run.n);
-    }
-};
-
 /** A shape as JUCE scans it, in device pixels, within the bounds it was scanned in. */
 struct KeptShape
 {
     juce::Path outline;            // what is filled: the path, or its stroke's outline
     juce::Rectangle<int> area;     // the pixels its outline's bounds cover
     std::vector<juce::EdgeTable> tables;
-    std::vector<KeptPixels> pixels;
-
-    /** How many fills of a shape's scans are kept as pixels. */
-    static constexpr size_t maxFills = 2;
-
-    /** The pixels of `table`, one of this shape's, filled with `fill` (KeptPixels::of). */
-    template <class FillOver>
-    const KeptPixels& pixelsOf (const juce::EdgeTable& table, const KeptFill& fill, FillOver&& fillOver)
-    {
-        const auto bounds = table.getMaximumBounds();
-
-        for (const auto& kept : pixels)
-            if (kept.bounds == bounds && kept.fill == fill)
-                return kept;
-
-        if (pixels.size() >= maxFills)
-            pixels.erase (pixels.begin());
-
-        return pixels.emplace_back (KeptPixels::of (table, fill, std::forward<FillOver> (fillOver)));
-    }
 
     /** How many scans within different clips a shape keeps (a shape cut by the bounds of the
         element that draws it is cut the same way every time). */
@@ -403,8 +290,9 @@ void fillWithRadialGradient (SavedState& state, const ShiftedTable& shape, juce:
     shape.iterate (fill);
 }
 
-/** The field of `gradient` (radial, in the pixels shapes are scanned in), covering `needed`. */
-const GradientField& fieldOf (const juce::ColourGradient& gradient, juce::Rectangle<int> needed)
+/** Fills `shape` with `gradient` (radial, in the pixels the shape was scanned in) from its
+    field, `shift` from where it was scanned. */
+void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient, juce::Point<int> shift)
 {
     thread_local BoundedMemo<juce::ColourGradient, GradientField> fields (maxFields);
 
@@ -415,16 +303,10 @@ const GradientField& fieldOf (const juce::ColourGradient& gradient, juce::Rectan
         hash.add ((float) gradient.getColour (i).getARGB()).add ((float) gradient.getColourPosition (i));
 
     auto& field = fields.get (GradientProbe { gradient, hash.get() }, [] (const GradientProbe&) { return GradientField {}; });
-    field.cover (needed, gradient);
-    return field;
-}
+    field.cover (shape.getMaximumBounds(), gradient);
 
-/** Fills `shape` with `gradient` (radial, in the pixels the shape was scanned in) from its
-    field, into `destData` `shift` from where it was scanned. */
-void fillFromField (const juce::Image::BitmapData& destData, const juce::EdgeTable& shape, const juce::ColourGradient& gradient,
-                    juce::Point<int> shift)
-{
-    FieldColours colours { fieldOf (gradient, shape.getMaximumBounds()) };
+    const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
+    FieldColours colours { field };
 
     if (destData.pixelFormat == juce::Image::ARGB)
     {
@@ -436,15 +318,6 @@ void fillFromField (const juce::Image::BitmapData& destData, const juce::EdgeTab
         GradientFill<juce::PixelRGB, FieldColours> fill (destData, colours, shift);
         shape.iterate (fill);
     }
-}
-
-/** Fills `shape` with a solid colour into `destData`, `shift` from where it was scanned: what
-    SoftwareRendererSavedState::fillWithSolidColour does, into an image with alpha. */
-void fillWithSolidColour (const juce::Image::BitmapData& destData, const juce::EdgeTable& shape, juce::PixelARGB colour,
-                          juce::Point<int> shift)
-{
-    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> fill (destData, colour);
-    ShiftedTable { shape, shift }.iterate (fill);
 }
 
 /** Copies `n` opaque pixels of three bytes (blue, green, red) into pixels of four with full
@@ -532,24 +405,8 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
         if (state.fillType.isColour())
         {
             // As SoftwareRendererSavedState::fillShape fills a solid colour.
-            const auto& table = shape.scannedWithin (keptClipBounds, transform);
-            const auto colour = state.fillType.colour.getPixelARGB();
-
-            const auto* kept = format == juce::Image::ARGB && colours == Memory::lasting
-                                 ? &shape.pixelsOf (table, colour.getNativeARGB(), [&table, colour] (const juce::Image::BitmapData& data, juce::Point<int> s)
-                                                    { fillWithSolidColour (data, table, colour, s); })
-                                 : nullptr;
-
-            if (kept != nullptr && kept->small)
-            {
-                kept->blendOver (juce::Image::BitmapData (state.image, juce::Image::BitmapData::readWrite), shift);
-            }
-            else
-            {
-                const ShiftedTable shifted { table, shift };
-                state.fillWithSolidColour (shifted, colour, false);
-            }
-
+            const ShiftedTable table { shape.scannedWithin (keptClipBounds, transform), shift };
+            state.fillWithSolidColour (table, state.fillType.colour.getPixelARGB(), false);
             return;
         }
 
@@ -577,16 +434,7 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
                     const auto inWindow = t.translated ((float) -shift.x, (float) -shift.y);
                     gradient.point1.applyTransform (inWindow);
                     gradient.point2.applyTransform (inWindow);
-                    const auto* kept = format == juce::Image::ARGB
-                                         ? &shape.pixelsOf (table, gradient, [&table, &gradient] (const juce::Image::BitmapData& data, juce::Point<int> s)
-                                                            { fillFromField (data, table, gradient, s); })
-                                         : nullptr;
-                    const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
-
-                    if (kept != nullptr && kept->small)
-                        kept->blendOver (destData, shift);
-                    else
-                        fillFromField (destData, table, gradient, shift);
+                    fillFromField (state, table, gradient, shift);
                 }
 
                 return;
