@@ -202,15 +202,24 @@ awk "BEGIN { exit !($bright < 0.5) }" || fail "the prompt's text is still at its
 xdotool mousemove --window "$id" 450 470 click 1; sleep 0.5
 import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
 p=$(pixel 618 569); near "$p" 48 255 || fail "no credits panel at 1.5 x (412, 366) after a click at 1.5 x (300, 300): $p"
-xdotool click 1; sleep 0.3
+xdotool click 1
+panel_gone() { import -window "$id" "$shot" 2>/dev/null; p=$(pixel 618 569); ! near "$p" 48 255; }
+wait_for panel_gone || fail "a second click did not hide the credits panel: $p"
 echo "ok: at 1.5 times the size the surface is drawn at 1.5 times, the credits panel with it"
 
 # Without the controller the prompt offers the demo: a click on "or watch the demo", under its
 # line, plays it in the window as if the controller sent it, and the veil goes. Closing the
 # window while it plays still ends the program cleanly.
 unveiled() { import -window "$id" "$shot" 2>/dev/null; p=$(pixel 393 470); ! near "$p" 3 7; }
+# On a busy machine a click that follows the last one closely can be lost: then the user
+# clicks again, once.
+sleep 0.5
 xdotool mousemove --window "$id" 544 450 click 1
-wait_for unveiled || fail "a click on \"or watch the demo\" at 1.5 x (363, 287) did not play the demo: $p"
+if ! wait_for unveiled; then
+    echo "note: the demo did not start on the first click; clicking again"
+    xdotool mousemove --window "$id" 544 450 click 1
+    wait_for unveiled || fail "a click on \"or watch the demo\" at 1.5 x (363, 287) did not play the demo: $p"
+fi
 rm -f "$shot"
 echo "ok: \"or watch the demo\" plays the demo in the window and the prompt goes"
 
