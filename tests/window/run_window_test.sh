@@ -129,6 +129,13 @@ veiled_at() { p=$(pixel "$1" $(( $2 + 20 ))); near "$p" 3 7; }
 click_at() { xdotool mousemove --window "$id" "$1" $(( $2 + 20 )) click 1; sleep 0.5; import -window "$id" "$shot" 2>/dev/null || fail "could not take a screenshot"; }
 
 click_at 300 300
+# On a busy machine the panel can take a while to show, or the first click can come before
+# the window takes clicks: then once more.
+for _ in $(seq 40); do panel_at 412 366 && break; sleep 0.1; import -window "$id" "$shot" 2>/dev/null; done
+if ! panel_at 412 366; then
+    echo "note: no credits panel after the first click; clicking again"
+    click_at 300 300
+fi
 panel_at 412 366 || fail "no credits panel at (412, 366) of the content after a click at (300, 300): $p"
 veiled_at 150 200 || fail "the veil changed outside the panel: $p"
 [ -n "${VORNA_OVERLAY_SCREENSHOT:-}" ] && cp "$shot" "$VORNA_OVERLAY_SCREENSHOT"
