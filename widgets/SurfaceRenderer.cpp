@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace
@@ -47,12 +48,131 @@ struct ShapeProbe
     }
 };
 
+/** What a kept shape was filled with, where its colours are kept too: a solid colour, or a
+    radial gradient as it lies in the window. */
+using KeptFill = std::variant<juce::uint32, juce::ColourGradient>;
+
+/** A kept shape filled with kept colours, as the pixels JUCE's fillers blend over the image:
+    each pixel's colour with the shape's coverage there already taken into it. Where JUCE
+    blends colour c at coverage a, it blends the pixel c·a whole (PixelARGB::blend with an
+    extra alpha, or a line's colour multiplied by it), and c·a blended over nothing is c·a
+    itself: filled over nothing once, the shape's pixels are kept, and blended over the
+    image again row by row (RowBlend) they give JUCE's pixels to the bit. A pixel the shape
+    leaves alone, or blends nothing into, is left out. In images with alpha only. */
+struct KeptPixels
+{
+    /** A stretch of a row, in the pixels the shape was scanned in, and where its pixels start. */
+    struct Run
+    {
+        int x, y, n;
+        size_t from;
+    };
+
+    juce::Rectangle<int> bounds;   // the table's
+    KeptFill fill;
+    std::vector<Run> runs;
+    std::vector<juce::PixelARGB> pixels;
+
+    /** Shapes of more pixels than this are filled as JUCE fills them: the memory their pixels
+        would take outweighs what blending them row by row saves. */
+    static constexpr size_t maxPixels = 2048;
+
+    /** False for a shape of more than maxPixels pixels, which keeps none. */
+    bool small = true;
+
+    /** Keeps the pixels that `fillOver (data, shift)` blends when it fills `table` over
+        nothing: into an image of the table's bounds, `shift` from where the table lies. */
+    template <class FillOver>
+    static KeptPixels of (const juce::EdgeTable& table, KeptFill fill, FillOver&& fillOver)
+    {
+        KeptPixels result { table.getMaximumBounds(), std::move (fill), {}, {} };
+        const auto& b = result.bounds;
+
+        if (b.isEmpty())
+            return result;
+
+        juce::Image scratch (juce::Image::ARGB, b.getWidth(), b.getHeight(), true, juce::SoftwareImageType());
+
+        fillOver (juce::Image::BitmapData (scratch, juce::Image::BitmapData::readWrite), -b.getPosition());
+
+        const juce::Image::BitmapData data (scratch, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < b.getHeight(); ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+
+            for (int x = 0; x < b.getWidth();)
+            {
+                if (row[x].getNativeARGB() == 0)
+                {
+                    ++x;
+                    continue;
+                }
+
+                const auto start = x;
+
+                while (x < b.getWidth() && row[x].getNativeARGB() != 0)
+                    ++x;
+
+                result.runs.push_back ({ b.getX() + start, b.getY() + y, x - start, result.pixels.size() });
+                result.pixels.insert (result.pixels.end(), row + start, row + x);
+
+                if (result.pixels.size() > maxPixels)
+                    return { result.bounds, std::move (result.fill), {}, {}, false };
+            }
+        }
+
+        result.runs.shrink_to_fit();
+        result.pixels.shrink_to_fit();
+        return result;
+    }
+
+    /** Blends the pixels over an image with alpha, `shift` from where the shape was scanned. */
+    void blendOver (const juce::Image::BitmapData& dest, juce::Point<int> shift) const noexcept
+    {
+        for (const auto& run : runs)
+            RowBlend::over (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (run.x + shift.x, run.y + shift.y)),
+                            pixels.data() + run.from, run.n);
+    }
+};
+
 /** A shape as JUCE scans it, in device pixels, within the bounds it was scanned in. */
 struct KeptShape
 {
     juce::Path outline;            // what is filled: the path, or its stroke's outline
     juce::Rectangle<int> area;     // the pixels its outline's bounds cover
     std::vector<juce::EdgeTable> tables;
+    std::vector<KeptPixels> pixels;
+
+    /** How many fills of a shape's scans are kept as pixels. */
+    static constexpr size_t maxFills = 2;
+
+    /** Blends the pixels of `table`, one of this shape's, filled with `fill` over `dest`,
+        `shift` from where the table lies; kept at the first fill (KeptPixels::of). Returns
+        false, having drawn nothing, for a shape too big to keep them. */
+    template <class FillOver>
+    bool blendKept (const juce::EdgeTable& table, const KeptFill& fill, FillOver&& fillOver,
+                    const juce::Image::BitmapData& dest, juce::Point<int> shift)
+    {
+        const auto bounds = table.getMaximumBounds();
+        const auto found = std::find_if (pixels.begin(), pixels.end(),
+                                         [&] (const KeptPixels& p) { return p.bounds == bounds && p.fill == fill; });
+        const KeptPixels* kept = found != pixels.end() ? &*found : nullptr;
+
+        if (kept == nullptr)
+        {
+            if (pixels.size() >= maxFills)
+                pixels.erase (pixels.begin());
+
+            kept = &pixels.emplace_back (KeptPixels::of (table, fill, std::forward<FillOver> (fillOver)));
+        }
+
+        if (! kept->small)
+            return false;
+
+        kept->blendOver (dest, shift);
+        return true;
+    }
 
     /** How many scans within different clips a shape keeps (a shape cut by the bounds of the
         element that draws it is cut the same way every time). */
@@ -290,9 +410,8 @@ void fillWithRadialGradient (SavedState& state, const ShiftedTable& shape, juce:
     shape.iterate (fill);
 }
 
-/** Fills `shape` with `gradient` (radial, in the pixels the shape was scanned in) from its
-    field, `shift` from where it was scanned. */
-void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce::ColourGradient& gradient, juce::Point<int> shift)
+/** The field of `gradient` (radial, in the pixels shapes are scanned in), covering `needed`. */
+const GradientField& fieldOf (const juce::ColourGradient& gradient, juce::Rectangle<int> needed)
 {
     thread_local BoundedMemo<juce::ColourGradient, GradientField> fields (maxFields);
 
@@ -303,10 +422,16 @@ void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce:
         hash.add ((float) gradient.getColour (i).getARGB()).add ((float) gradient.getColourPosition (i));
 
     auto& field = fields.get (GradientProbe { gradient, hash.get() }, [] (const GradientProbe&) { return GradientField {}; });
-    field.cover (shape.getMaximumBounds(), gradient);
+    field.cover (needed, gradient);
+    return field;
+}
 
-    const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
-    FieldColours colours { field };
+/** Fills `shape` with `gradient` (radial, in the pixels the shape was scanned in) from its
+    field, into `destData` `shift` from where it was scanned. */
+void fillFromField (const juce::Image::BitmapData& destData, const juce::EdgeTable& shape, const juce::ColourGradient& gradient,
+                    juce::Point<int> shift)
+{
+    FieldColours colours { fieldOf (gradient, shape.getMaximumBounds()) };
 
     if (destData.pixelFormat == juce::Image::ARGB)
     {
@@ -318,6 +443,15 @@ void fillFromField (SavedState& state, const juce::EdgeTable& shape, const juce:
         GradientFill<juce::PixelRGB, FieldColours> fill (destData, colours, shift);
         shape.iterate (fill);
     }
+}
+
+/** Fills `shape` with a solid colour into `destData`, `shift` from where it was scanned: what
+    SoftwareRendererSavedState::fillWithSolidColour does, into an image with alpha. */
+void fillWithSolidColour (const juce::Image::BitmapData& destData, const juce::EdgeTable& shape, juce::PixelARGB colour,
+                          juce::Point<int> shift)
+{
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> fill (destData, colour);
+    ShiftedTable { shape, shift }.iterate (fill);
 }
 
 /** Copies `n` opaque pixels of three bytes (blue, green, red) into pixels of four with full
@@ -405,8 +539,18 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
         if (state.fillType.isColour())
         {
             // As SoftwareRendererSavedState::fillShape fills a solid colour.
-            const ShiftedTable table { shape.scannedWithin (keptClipBounds, transform), shift };
-            state.fillWithSolidColour (table, state.fillType.colour.getPixelARGB(), false);
+            const auto& table = shape.scannedWithin (keptClipBounds, transform);
+            const auto colour = state.fillType.colour.getPixelARGB();
+            const auto fillOver = [&table, colour] (const juce::Image::BitmapData& data, juce::Point<int> s)
+                                  { fillWithSolidColour (data, table, colour, s); };
+
+            if (format == juce::Image::ARGB && colours == Memory::lasting
+                 && shape.blendKept (table, colour.getNativeARGB(), fillOver,
+                                     juce::Image::BitmapData (state.image, juce::Image::BitmapData::readWrite), shift))
+                return;
+
+            const ShiftedTable shifted { table, shift };
+            state.fillWithSolidColour (shifted, colour, false);
             return;
         }
 
@@ -434,7 +578,12 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
                     const auto inWindow = t.translated ((float) -shift.x, (float) -shift.y);
                     gradient.point1.applyTransform (inWindow);
                     gradient.point2.applyTransform (inWindow);
-                    fillFromField (state, table, gradient, shift);
+                    const auto fillOver = [&table, &gradient] (const juce::Image::BitmapData& data, juce::Point<int> s)
+                                          { fillFromField (data, table, gradient, s); };
+                    const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
+
+                    if (! (format == juce::Image::ARGB && shape.blendKept (table, gradient, fillOver, destData, shift)))
+                        fillFromField (destData, table, gradient, shift);
                 }
 
                 return;

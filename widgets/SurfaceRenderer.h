@@ -19,6 +19,9 @@
     - a kept shape filled with a radial gradient reads each pixel's colour from the
       gradient's colours kept for that place, where JUCE works each out again (a square
       root and a table look-up a pixel);
+    - a small kept shape filled again with the same colours in an image with alpha (an
+      outline, a small pressure circle) blends the very pixels it blended the first time,
+      row by row, where JUCE steps through its edges pixel by pixel;
     - an opaque picture drawn untransformed over a clip of rectangles is copied row by
       row, also into an image with alpha, where JUCE blends it pixel by pixel.
 
