@@ -57,6 +57,7 @@ FramePacer::FramePacer (VornaGraph& s) : juce::ComponentMovementWatcher (&s), su
 
 FramePacer::~FramePacer()
 {
+    surface.finishPaintingAhead(); // it calls back no more
     cancelPendingUpdate();
     stopTimer();
     detach();
@@ -90,6 +91,9 @@ void FramePacer::detach()
     windowHold = nullptr;
 
     // What was held goes on to the window as if it had never been held.
+    held.add (std::exchange (frame, {}));
+    stage = Stage::waiting;
+
     for (const auto& area : std::exchange (held, {}))
         if (w != nullptr)
             w->repaint (area);
@@ -141,34 +145,66 @@ void FramePacer::paintFrame()
     auto* w = window.getComponent();
     auto* peer = w != nullptr ? w->getPeer() : nullptr;
 
-    if (peer == nullptr || held.isEmpty())
+    if (peer == nullptr)
         return;
 
-    if (! frameDue())
-        return waitForFrame();
-
-    auto* x = xWindowSystem();
-    const auto nativeWindow = (::Window) peer->getNativeHandle();
-
-    if (x != nullptr)
+    if (stage == Stage::paintingAhead)
     {
-        exchangeWithDisplay (*x, nativeWindow);
+        if (surface.isPaintingAhead())
+            return; // the surface's call brings the pacer back
 
-        if (x->getNumPaintsPendingForWindow (nativeWindow) > 0)
-            return startTimer (retryInterval);
+        stage = Stage::painted;
     }
 
-    lastFrame = juce::Time::getMillisecondCounterHiRes();
+    if (stage == Stage::waiting)
+    {
+        if (held.isEmpty())
+            return;
 
+        if (! frameDue())
+            return waitForFrame();
+
+        lastFrame = juce::Time::getMillisecondCounterHiRes();
+        frame = std::exchange (held, {});
+        stage = Stage::painted;
+
+        // The painter's thread calls back; the update brings the pacer back here.
+        if (surface.paintAhead ([this] { triggerAsyncUpdate(); }))
+            return void (stage = Stage::paintingAhead);
+    }
+
+    if (! displayReady (*peer))
+        return startTimer (retryInterval);
+
+    showFrame (*w, *peer);
+    waitForFrame();
+}
+
+bool FramePacer::displayReady (juce::ComponentPeer& peer) const
+{
+    auto* x = xWindowSystem();
+
+    if (x == nullptr)
+        return true;
+
+    const auto nativeWindow = (::Window) peer.getNativeHandle();
+    exchangeWithDisplay (*x, nativeWindow);
+    return x->getNumPaintsPendingForWindow (nativeWindow) == 0;
+}
+
+void FramePacer::showFrame (juce::Component& w, juce::ComponentPeer& peer)
+{
     {
         const juce::ScopedValueSetter<bool> letThrough (releasing, true);
 
-        for (const auto& area : std::exchange (held, {}))
-            w->repaint (area);
+        for (const auto& area : std::exchange (frame, {}))
+            w.repaint (area);
     }
 
-    peer->performAnyPendingRepaintsNow();
+    peer.performAnyPendingRepaintsNow();
+    stage = Stage::waiting;
+    surface.frameShown();
 
-    if (x != nullptr)
-        exchangeWithDisplay (*x, nativeWindow);
+    if (auto* x = xWindowSystem())
+        exchangeWithDisplay (*x, (::Window) peer.getNativeHandle());
 }

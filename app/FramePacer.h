@@ -15,9 +15,12 @@ class VornaGraph;
     the window's components ask to have repainted, and lets it through once a frame's time
     has passed since the last paint: at most 60 paints a second, whatever the ticks.
 
-    A frame is painted as soon as it is due: right after the control events waiting at that
+    A frame starts as soon as it is due: right after the control events waiting at that
     moment have been taken (the pacer listens to them after the surface), or on its own
-    timer when no event comes. On X, JUCE hands a frame to the display in shared memory but
+    timer when no event comes. The frame takes what is held then; the surface first paints
+    the live layers of what changed on its painter's thread (VornaGraph::paintAhead), and
+    the window paints the frame once the painter is done, copying them. What is held in
+    the meantime waits for the next frame. On X, JUCE hands a frame to the display in shared memory but
     leaves the request in the connection's buffer, to be sent with whatever next goes to the
     display; the pacer sends it at once. While the display has not yet taken the last frame,
     the pacer keeps holding and tries again a millisecond later.
@@ -67,8 +70,22 @@ private:
 
     bool frameDue() const;
 
-    /** Paints what is held, if a frame is due and the display is ready; otherwise waits. */
+    /** Moves the frame on: starts one with what is held, if one is due; paints it once the
+        surface has painted ahead and the display is ready; otherwise waits. */
     void paintFrame();
+
+    /** Whether the display has taken the last frame, having sent it what was left for it. */
+    bool displayReady (juce::ComponentPeer&) const;
+
+    /** Paints the frame's areas now. */
+    void showFrame (juce::Component& window, juce::ComponentPeer&);
+
+    enum class Stage
+    {
+        waiting,        // for a frame to be due, with what is held
+        paintingAhead,  // the surface paints ahead what the frame shows
+        painted         // the frame is ready to be painted when the display is
+    };
 
     /** Starts the timer for when the next frame is due, if anything is held. */
     void waitForFrame();
@@ -77,6 +94,8 @@ private:
     juce::Component::SafePointer<juce::Component> window;
     Hold* windowHold = nullptr; // owned by `window`
     juce::RectangleList<int> held;
+    juce::RectangleList<int> frame; // what the frame under way paints
+    Stage stage = Stage::waiting;
     bool releasing = false;
     double lastFrame = 0.0;
 

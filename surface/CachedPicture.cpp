@@ -52,6 +52,11 @@ void CachedPicture::drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce
                                           .translated (origin.toFloat()));
 }
 
+const juce::Image* CachedPicture::unscaled (juce::Image::PixelFormat format) const
+{
+    return image.isValid() && madeScale == 1.0f ? &inFormat (format) : nullptr;
+}
+
 const juce::Image& CachedPicture::inFormat (juce::Image::PixelFormat format) const
 {
     if (format != juce::Image::ARGB)

@@ -33,6 +33,10 @@ public:
         proportion to it, whatever g's clip. */
     void drawPart (juce::Graphics& g, juce::Rectangle<int> area, juce::Point<int> origin = {}) const;
 
+    /** The picture's pixels in `format` (with full alpha for an image with alpha), where it
+        was made at a scale of 1: a device pixel a unit. Null otherwise. */
+    const juce::Image* unscaled (juce::Image::PixelFormat format) const;
+
     /** Lets the picture go. */
     void forget();
 

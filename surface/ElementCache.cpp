@@ -18,7 +18,7 @@ void ElementCache::paint (juce::Graphics& g)
 
 bool ElementCache::invalidateAll()
 {
-    pictures.repaintElementsOver (element);
+    pictures.elementChanged (element);
     return true;
 }
 

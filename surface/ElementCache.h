@@ -12,8 +12,8 @@ class SurfacePictures;
     its parent, and it copies the element's bounds from the picture of its look and
     draws the live layers over them (SurfacePictures::drawElement).
 
-    A change to the element leaves the pictures as they are: its repaint goes on to the
-    window as always, with the siblings that lie over it. Made by the surface and handed to the element
+    A change to the element leaves the pictures as they are: the pictures take note of it,
+    and its repaint goes on to the window as always, with the siblings that lie over it. Made by the surface and handed to the element
     (Component::setCachedComponentImage), which deletes it. Message thread only.
 */
 class ElementCache : public juce::CachedComponentImage

@@ -2,6 +2,7 @@
 
 #include "sound/PadValues.h"
 #include "widgets/LayeredComponent.h"
+#include "widgets/LiveValue.h"
 
 //==============================================================================
 /**
@@ -70,7 +71,7 @@ private:
     /** Remembers `value` in `last` and says so, unless it equals the value remembered. */
     static bool takeNew (float value, float& last) noexcept;
 
-    bool state = false;
+    LiveValue<bool> state = false;
     PadValues values;
 
     // The last values accepted by the setters, to ignore repeats (message thread only).

@@ -1,5 +1,7 @@
 #include "surface/SurfacePictures.h"
 
+#include "widgets/SurfaceRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,13 +18,15 @@ SurfacePictures::~SurfacePictures() = default;
 
 void SurfacePictures::layOut (std::vector<Item> items)
 {
+    forget();
     entries.clear();
+    changed.clear();
     size = surface.getLocalBounds().getBottomRight();
     int numPictures = 0;
 
     for (const auto& item : items)
     {
-        Entry entry { item.component, dynamic_cast<const LayeredComponent*> (item.component), item.bounds, -1, {} };
+        Entry entry { item.component, dynamic_cast<const LayeredComponent*> (item.component), item.bounds, -1, {}, false, false, {} };
 
         for (size_t earlier = 0; earlier < entries.size(); ++earlier)
             if (entries[earlier].bounds.intersects (entry.bounds))
@@ -42,12 +46,21 @@ void SurfacePictures::layOut (std::vector<Item> items)
         entries.push_back (std::move (entry));
     }
 
+    for (auto& entry : entries)
+        for (const auto e : entry.beneath)
+            if (entries[e].component->getParentComponent() == entry.component->getParentComponent())
+                entry.overlaps = entries[e].overlaps = true;
+
     pictures.resize ((size_t) numPictures);
-    forget();
 }
 
 void SurfacePictures::forget()
 {
+    painter.forgetAll();
+
+    for (auto& entry : entries)
+        entry.place.reset();
+
     casePicture.forget();
 
     for (auto& looks : pictures)
@@ -84,13 +97,22 @@ void SurfacePictures::drawSurface (juce::Graphics& g)
 
 void SurfacePictures::drawElement (juce::Graphics& g, const LayeredComponent& element)
 {
-    const auto* entry = find (element);
+    auto* entry = find (element);
 
     if (entry == nullptr)
         return;
 
     makeIfNeeded (g);
     const auto look = element.getLook();
+
+    if (look != Look::idle && painter.drawPainted (g, element, look))
+        return;
+
+    if (auto* renderer = SurfaceRenderer::of (g))
+    {
+        entry->place = renderer->positionInWindow();
+        windowFormat = renderer->getTargetFormat();
+    }
 
     // Over a touched sibling, what lies beneath differs from the picture: the element draws
     // its base itself, over what the sibling drew, as it would without pictures.
@@ -103,15 +125,76 @@ void SurfacePictures::drawElement (juce::Graphics& g, const LayeredComponent& el
         element.paintLive (g);
 }
 
-void SurfacePictures::repaintElementsOver (const juce::Component& element)
+void SurfacePictures::elementChanged (const juce::Component& element)
 {
+    auto* entry = find (element);
+
+    if (entry == nullptr)
+        return;
+
+    if (! entry->changed && entry->layered != nullptr)
+    {
+        entry->changed = true;
+        changed.push_back ((size_t) (entry - entries.data()));
+
+        // What the painter holds of it is out of date, but for the frame it paints now.
+        if (! painter.isBusy())
+            painter.forget (*entry->layered);
+    }
+
     // The whole of each: an element drawn in part is clipped where it would not be whole,
     // and JUCE rounds a shape cut by the clip's right edge a little lighter.
-    if (const auto* entry = find (element))
-        for (const auto& later : entries)
+    for (const auto& later : entries)
             if (std::find (later.beneath.begin(), later.beneath.end(), (size_t) (entry - entries.data())) != later.beneath.end()
                  && later.component->getParentComponent() == element.getParentComponent())
                 later.component->repaint();
+}
+
+bool SurfacePictures::paintAhead (std::function<void()> whenPainted)
+{
+    if (painter.isBusy())
+        return false;
+
+    std::vector<LayerPainter::Job> jobs;
+    juce::Point<int> extent;
+
+    for (const auto index : std::exchange (changed, {}))
+    {
+        auto& entry = entries[index];
+        entry.changed = false;
+
+        // Where the window paints it as JUCE would, over nothing else and untransformed.
+        const auto look = entry.layered->getLook();
+        const auto* picture = pictures[(size_t) entry.picture][(size_t) look].unscaled (windowFormat);
+
+        if (look == Look::idle || entry.overlaps || ! entry.place.has_value() || picture == nullptr
+             || ! picture->getBounds().contains (entry.bounds))
+        {
+            painter.forget (*entry.layered);
+            continue;
+        }
+
+        const auto bounds = entry.bounds.withPosition (*entry.place);
+        jobs.push_back ({ entry.layered, look, bounds, *picture, entry.bounds });
+        extent = { std::max (extent.x, bounds.getRight()), std::max (extent.y, bounds.getBottom()) };
+    }
+
+    if (jobs.empty())
+        return false;
+
+    painter.start (std::move (jobs), extent, windowFormat, std::move (whenPainted));
+    return true;
+}
+
+void SurfacePictures::frameShown()
+{
+    for (const auto index : changed)
+        painter.forget (*entries[index].layered);
+}
+
+SurfacePictures::Entry* SurfacePictures::find (const juce::Component& component)
+{
+    return const_cast<Entry*> (std::as_const (*this).find (component));
 }
 
 const SurfacePictures::Entry* SurfacePictures::find (const juce::Component& component) const
@@ -134,6 +217,9 @@ void SurfacePictures::makeIfNeeded (juce::Graphics& context)
 
     if (casePicture.isMadeFor (size, scale))
         return;
+
+    // What the painter painted was painted from the pictures being made anew.
+    painter.forgetAll();
 
     paintCase (*casePicture.startMaking (size, scale));
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "surface/CachedPicture.h"
+#include "surface/LayerPainter.h"
 #include "widgets/LayeredComponent.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 //==============================================================================
@@ -32,7 +34,14 @@
     behind the surface show through): there the surface draws the case afresh.
 
     The pictures are made at the first paint after the elements are laid out, and again
-    when the display scale changes. Message thread only.
+    when the display scale changes.
+
+    Painting ahead: in the window, a touched element that overlaps no other can be painted
+    on the LayerPainter's thread. At a frame (paintAhead), the elements that changed since
+    the last go to the painter, at the place in the window where the window painted them
+    last; once it is done, the window's paint copies their pixels from it. An element that
+    changes again while the painter paints shows what the painter painted until the next
+    frame. Message thread only, but for the painter's own thread.
 */
 class SurfacePictures
 {
@@ -65,14 +74,28 @@ public:
         then its live layers. */
     void drawElement (juce::Graphics&, const LayeredComponent& element);
 
-    /** Repaints the later siblings that lie over `element`, whose change shows through them. */
-    void repaintElementsOver (const juce::Component& element);
+    /** Takes note of a change to `element` (which repaints it whole), and repaints the later
+        siblings that lie over it, whose change shows through them. */
+    void elementChanged (const juce::Component& element);
+
+    /** Hands the elements that changed since the last frame, and that the painter can paint,
+        to the painter; it calls `whenPainted` on its own thread once they are painted.
+        Returns false, having handed over nothing, where there are none. */
+    bool paintAhead (std::function<void()> whenPainted);
+
+    /** Whether the painter is painting what paintAhead gave it; waits until it is not. */
+    bool isPaintingAhead() const noexcept { return painter.isBusy(); }
+    void finishPaintingAhead() { painter.finish(); }
+
+    /** Says that the window has shown the frame that paintAhead started: the elements that
+        changed while the painter painted are painted afresh until the next frame's paintAhead. */
+    void frameShown();
 
     /** Whether an earlier sibling lies beneath `component`, where it shows through. Drawn
         from the pictures, an element over no sibling covers its bounds opaquely. */
     bool liesOverSiblings (const juce::Component& component) const;
 
-    /** Lets the pictures go until the next paint. */
+    /** Lets the pictures go until the next paint, waiting for the painter first. */
     void forget();
 
 private:
@@ -83,9 +106,13 @@ private:
         juce::Rectangle<int> bounds;
         int picture = -1;                // which of the pictures of each look holds it
         std::vector<size_t> beneath;     // the earlier entries it overlaps
+        bool overlaps = false;           // whether it overlaps any other entry of its parent
+        bool changed = false;            // since the last paintAhead
+        std::optional<juce::Point<int>> place; // where the window painted it last
     };
 
     const Entry* find (const juce::Component&) const;
+    Entry* find (const juce::Component&);
 
     /** Whether a touched element lies beneath the entry now. */
     bool liesOverTouched (const Entry& entry) const;
@@ -114,6 +141,12 @@ private:
         what the clip leaves out (the opaque elements) from the image's whole area, row by
         row: a strip at a time, that work stays in proportion to what is drawn. */
     std::vector<juce::Rectangle<int>> casePieces;
+
+    /** The entries that changed since the last paintAhead, and the format of the window's
+        image when an element was last painted into it. */
+    std::vector<size_t> changed;
+    juce::Image::PixelFormat windowFormat = juce::Image::ARGB;
+    LayerPainter painter;
 
     JUCE_DECLARE_NON_COPYABLE (SurfacePictures)
 };

@@ -135,6 +135,7 @@ VornaGraph::VornaGraph (AudioEngine* engineToUse, const TimeSource& time)
 
 VornaGraph::~VornaGraph()
 {
+    pictures.forget(); // the painter, if it paints, is done with the elements
     removeElementCaches();
 
     for (auto& element : elements)
@@ -161,6 +162,17 @@ void VornaGraph::paintOverChildren (juce::Graphics&)
     // Called at the end of every paint that reaches the surface, also where the elements
     // over it cover all that changed and paint() is left out.
     lastPaintTime = juce::Time::getMillisecondCounterHiRes();
+}
+
+bool VornaGraph::paintAhead (std::function<void()> whenPainted)
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (! cachingPictures || ! pictures.paintAhead (std::move (whenPainted)))
+        return false;
+
+    lastPaintAheadTime = now;
+    return true;
 }
 
 void VornaGraph::paintCase (juce::Graphics& g) const

@@ -57,6 +57,24 @@ public:
 
     void setLongSliderSampler (Sampler* sampler);
 
+    /** At a frame of the window: hands the live layers of the elements that changed since
+        the last frame to the painter's thread (SurfacePictures::paintAhead), which calls
+        `whenPainted` on that thread once they are painted; false where it had nothing to
+        paint ahead. Until then the window should not paint (isPaintingAhead): what changed
+        is painted there, and copied when the window paints. */
+    bool paintAhead (std::function<void()> whenPainted);
+    bool isPaintingAhead() const noexcept { return pictures.isPaintingAhead(); }
+
+    /** Waits until the painter has painted what it was given and has called back. */
+    void finishPaintingAhead() { pictures.finishPaintingAhead(); }
+
+    /** Says that the window has painted the frame that paintAhead started. */
+    void frameShown() { pictures.frameShown(); }
+
+    /** When the elements that the last frame painted ahead were handed to the painter, on
+        the millisecond counter: the frame shows the values they had then, or later ones. */
+    double getLastPaintAheadTime() const noexcept { return lastPaintAheadTime; }
+
     /** Draws the case and the logos afresh, as the cached picture of them holds them. */
     void paintCase (juce::Graphics&) const;
 
@@ -126,6 +144,7 @@ private:
 
     bool cachingPictures = true;
     double lastPaintTime = 0.0;
+    double lastPaintAheadTime = 0.0;
     SurfacePictures pictures { *this, [this] (juce::Graphics& g) { paintCase (g); } };
 
     /** The elements that are opaque only while drawn from the pictures. */

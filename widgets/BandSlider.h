@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/LayeredComponent.h"
+#include "widgets/LiveValue.h"
 
 class AudioEngine;
 
@@ -71,9 +72,9 @@ protected:
 
 private:
     AudioEngine* engine = nullptr;
-    bool state = false;
-    float loc = 0.0f;
-    float pressure = 0.0f;
+    LiveValue<bool> state = false;
+    LiveValue<float> loc = 0.0f;
+    LiveValue<float> pressure = 0.0f;
     const Design& design;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandSlider)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/LayeredComponent.h"
+#include "widgets/LiveValue.h"
 
 class AudioEngine;
 class Sampler;
@@ -49,10 +50,10 @@ public:
 
 private:
     [[maybe_unused]] AudioEngine* engine = nullptr; // the long slider makes no call through it
-    bool state = false;
-    float loc = 0.0f;
-    float pressure = 0.0f;
-    float width = 10.0f;
+    LiveValue<bool> state = false;
+    LiveValue<float> loc = 0.0f;
+    LiveValue<float> pressure = 0.0f;
+    LiveValue<float> width = 10.0f;
     Sampler* sampler = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LongSlider)

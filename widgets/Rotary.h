@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/LayeredComponent.h"
+#include "widgets/LiveValue.h"
 
 class AudioEngine;
 
@@ -62,9 +63,9 @@ public:
 
 private:
     AudioEngine* engine = nullptr;
-    bool state = false;
-    float pressure = 0.0f;
-    float angle = 0.0f;
+    LiveValue<bool> state = false;
+    LiveValue<float> pressure = 0.0f;
+    LiveValue<float> angle = 0.0f;
     int index = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Rotary)

@@ -596,6 +596,16 @@ void SurfaceRenderer::fillKept (const juce::Path& path, const juce::PathStrokeTy
 }
 
 //==============================================================================
+std::optional<juce::Point<int>> SurfaceRenderer::positionInWindow() const
+{
+    const auto& transform = stack->transform;
+
+    if (! transform.isOnlyTranslated)
+        return {};
+
+    return transform.offset - origin;
+}
+
 juce::Image::PixelFormat SurfaceRenderer::getTargetFormat() const
 {
     return stack->image.getFormat();

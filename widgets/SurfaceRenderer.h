@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 //==============================================================================
 /**
     JUCE's software renderer with short cuts for what the surface draws again and again,
@@ -62,6 +64,10 @@ public:
         pressure and whose shading follows the finger along it). */
     void fillKept (const juce::Path& path, const juce::PathStrokeType* stroke = nullptr,
                    Memory memory = Memory::lasting, Memory colours = Memory::lasting);
+
+    /** Where the current origin lies in the window (or in the image, for a renderer that draws
+        into the whole of one), when the current transform moves by whole pixels only. */
+    std::optional<juce::Point<int>> positionInWindow() const;
 
     /** The format of the image the renderer draws into now. */
     juce::Image::PixelFormat getTargetFormat() const;

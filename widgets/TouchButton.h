@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/LayeredComponent.h"
+#include "widgets/LiveValue.h"
 
 class AudioEngine;
 
@@ -45,8 +46,8 @@ public:
 
 private:
     AudioEngine* engine = nullptr;
-    bool state = false;
-    float pressure = 0.0f;
+    LiveValue<bool> state = false;
+    LiveValue<float> pressure = 0.0f;
     juce::Path path;
     const Style& style;
 
