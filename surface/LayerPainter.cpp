@@ -30,10 +30,13 @@ void LayerPainter::start (std::vector<Job> jobsToPaint, juce::Point<int> size, j
         painted.clear();
     }
 
-    // Set down before the painter starts: the canvas holds these once it has finished.
+    // Set down before the painter starts: the canvas holds these once it has finished, and no
+    // longer what lay where they go (an element that overlaps one of them).
     for (const auto& job : jobsToPaint)
     {
-        forget (*job.element);
+        painted.erase (std::remove_if (painted.begin(), painted.end(),
+                                       [&] (const Painted& p) { return p.bounds.intersects (job.bounds); }),
+                       painted.end());
         painted.push_back ({ job.element, job.bounds, job.look });
     }
 

@@ -26,7 +26,7 @@ void SurfacePictures::layOut (std::vector<Item> items)
 
     for (const auto& item : items)
     {
-        Entry entry { item.component, dynamic_cast<const LayeredComponent*> (item.component), item.bounds, -1, {}, false, false, {} };
+        Entry entry { item.component, dynamic_cast<const LayeredComponent*> (item.component), item.bounds, -1, {}, false, {} };
 
         for (size_t earlier = 0; earlier < entries.size(); ++earlier)
             if (entries[earlier].bounds.intersects (entry.bounds))
@@ -45,11 +45,6 @@ void SurfacePictures::layOut (std::vector<Item> items)
 
         entries.push_back (std::move (entry));
     }
-
-    for (auto& entry : entries)
-        for (const auto e : entry.beneath)
-            if (entries[e].component->getParentComponent() == entry.component->getParentComponent())
-                entry.overlaps = entries[e].overlaps = true;
 
     pictures.resize ((size_t) numPictures);
 }
@@ -105,7 +100,7 @@ void SurfacePictures::drawElement (juce::Graphics& g, const LayeredComponent& el
     makeIfNeeded (g);
     const auto look = element.getLook();
 
-    if (look != Look::idle && painter.drawPainted (g, element, look))
+    if (look != Look::idle && ! liesOverTouched (*entry) && painter.drawPainted (g, element, look))
         return;
 
     if (auto* renderer = SurfaceRenderer::of (g))
@@ -163,11 +158,11 @@ bool SurfacePictures::paintAhead (std::function<void()> whenPainted)
         auto& entry = entries[index];
         entry.changed = false;
 
-        // Where the window paints it as JUCE would, over nothing else and untransformed.
+        // Where the window paints it untransformed, from its picture.
         const auto look = entry.layered->getLook();
         const auto* picture = pictures[(size_t) entry.picture][(size_t) look].unscaled (windowFormat);
 
-        if (look == Look::idle || entry.overlaps || ! entry.place.has_value() || picture == nullptr
+        if (look == Look::idle || liesOverTouched (entry) || ! entry.place.has_value() || picture == nullptr
              || ! picture->getBounds().contains (entry.bounds))
         {
             painter.forget (*entry.layered);

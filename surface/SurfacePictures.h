@@ -36,8 +36,8 @@
     The pictures are made at the first paint after the elements are laid out, and again
     when the display scale changes.
 
-    Painting ahead: in the window, a touched element that overlaps no other can be painted
-    on the LayerPainter's thread. At a frame (paintAhead), the elements that changed since
+    Painting ahead: in the window, a touched element that lies over no touched sibling can
+    be painted on the LayerPainter's thread. At a frame (paintAhead), the elements that changed since
     the last go to the painter, at the place in the window where the window painted them
     last; once it is done, the window's paint copies their pixels from it. An element that
     changes again while the painter paints shows what the painter painted until the next
@@ -106,7 +106,6 @@ private:
         juce::Rectangle<int> bounds;
         int picture = -1;                // which of the pictures of each look holds it
         std::vector<size_t> beneath;     // the earlier entries it overlaps
-        bool overlaps = false;           // whether it overlaps any other entry of its parent
         bool changed = false;            // since the last paintAhead
         std::optional<juce::Point<int>> place; // where the window painted it last
     };
