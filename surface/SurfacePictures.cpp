@@ -52,6 +52,7 @@ void SurfacePictures::layOut (std::vector<Item> items)
 void SurfacePictures::forget()
 {
     painter.forgetAll();
+    frameUnderWay = false;
 
     for (auto& entry : entries)
         entry.place.reset();
@@ -132,8 +133,8 @@ void SurfacePictures::elementChanged (const juce::Component& element)
         entry->changed = true;
         changed.push_back ((size_t) (entry - entries.data()));
 
-        // What the painter holds of it is out of date, but for the frame it paints now.
-        if (! painter.isBusy())
+        // What the painter holds of it is out of date, but for the frame under way.
+        if (! frameUnderWay)
             painter.forget (*entry->layered);
     }
 
@@ -178,11 +179,14 @@ bool SurfacePictures::paintAhead (std::function<void()> whenPainted)
         return false;
 
     painter.start (std::move (jobs), extent, windowFormat, std::move (whenPainted));
+    frameUnderWay = true;
     return true;
 }
 
 void SurfacePictures::frameShown()
 {
+    frameUnderWay = false;
+
     for (const auto index : changed)
         painter.forget (*entries[index].layered);
 }

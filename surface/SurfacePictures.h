@@ -147,5 +147,9 @@ private:
     juce::Image::PixelFormat windowFormat = juce::Image::ARGB;
     LayerPainter painter;
 
+    /** From paintAhead to frameShown: the painted pixels of an element that changes in the
+        meantime are kept for that frame. */
+    bool frameUnderWay = false;
+
     JUCE_DECLARE_NON_COPYABLE (SurfacePictures)
 };
