@@ -3,6 +3,7 @@
 #include "sound/BeatGrid.h"
 
 #include <cmath>
+#include <array>
 #include <complex>
 #include <cstring>
 
@@ -60,28 +61,54 @@ juce::IIRCoefficients BandFilter::getCoefficients() const noexcept
 }
 
 //==============================================================================
-BandFilter::OctaveGains BandFilter::octaveGains (const juce::IIRCoefficients& band, double sampleRate) noexcept
+namespace
 {
-    // Thirty-two points an octave: the narrowest band (Q 7.5) spans six of them.
-    constexpr int points = 32;
-    const auto* k = band.coefficients;
-    OctaveGains gains {};
+/** Thirty-two points an octave: the narrowest band (Q 7.5) spans six of them. */
+constexpr int pointsPerOctave = 32;
+
+/** The points at which a band is weighed in each octave, as unit phasors at a sample rate. */
+using Points = std::array<std::array<std::complex<double>, pointsPerOctave>, OctaveLevels::numOctaves>;
+
+Points pointsAt (double sampleRate) noexcept
+{
+    Points points {};
 
     for (int octave = 0; octave < OctaveLevels::numOctaves; ++octave)
     {
         const auto low = OctaveLevels::centre (octave) / juce::MathConstants<double>::sqrt2;
         const auto high = juce::jmin (2.0 * low, 0.499 * sampleRate);
+
+        for (int i = 0; i < pointsPerOctave; ++i)
+        {
+            const auto hz = low * std::pow (high / low, (i + 0.5) / pointsPerOctave);
+            points[(size_t) octave][(size_t) i] = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / sampleRate);
+        }
+    }
+
+    return points;
+}
+} // namespace
+
+BandFilter::OctaveGains BandFilter::octaveGains (const juce::IIRCoefficients& band, double sampleRate) noexcept
+{
+    // The points depend on the rate alone: at the engine's, they are worked out once. A
+    // slider's band is weighed anew at every move.
+    static const auto atEngineRate = pointsAt (BeatGrid::sampleRate);
+    Points atOtherRate;
+    const auto& points = sampleRate == BeatGrid::sampleRate ? atEngineRate : (atOtherRate = pointsAt (sampleRate));
+
+    const auto* k = band.coefficients;
+    OctaveGains gains {};
+
+    for (size_t octave = 0; octave < gains.size(); ++octave)
+    {
         double sum = 0.0;
 
-        for (int i = 0; i < points; ++i)
-        {
-            const auto hz = low * std::pow (high / low, (i + 0.5) / points);
-            const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / sampleRate);
+        for (const auto z : points[octave])
             sum += std::norm (((double) k[0] + (double) k[1] * z + (double) k[2] * z * z)
                               / (1.0 + (double) k[3] * z + (double) k[4] * z * z));
-        }
 
-        gains[(size_t) octave] = sum / points;
+        gains[octave] = sum / pointsPerOctave;
     }
 
     return gains;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -144,9 +146,23 @@ const std::vector<EventDispatch::Row>& EventDispatch::table()
 
 std::optional<EventDispatch::Call> EventDispatch::read (const juce::String& message)
 {
-    for (const auto& row : table())
-        if (message.contains (row.name))
-            return callFor (row, message);
+    // The names as UTF-8 bytes: a name is contained in the message exactly where its bytes
+    // are in the message's, and a search of bytes is many times faster than one of characters.
+    static const auto names = []
+    {
+        std::vector<std::string> utf8;
+
+        for (const auto& row : table())
+            utf8.push_back (row.name.toStdString());
+
+        return utf8;
+    }();
+
+    const std::string_view text (message.toRawUTF8(), message.getNumBytesAsUTF8());
+
+    for (size_t i = 0; i < names.size(); ++i)
+        if (text.find (names[i]) != std::string_view::npos)
+            return callFor (table()[i], message);
 
     return std::nullopt;
 }

@@ -11,16 +11,18 @@
 //     and between blocks watches every pad's repeat flag (the atomic the engine reads) every
 //     quarter of a millisecond;
 //   - the main thread is the message thread: it dispatches the control events to the surface
-//     and paints the window.
+//     and paints the window, copying the live layers that the surface's painter thread painted
+//     ahead at each frame.
 //
 // It reports:
 //   message thread        its CPU time as a share of one core, and the part of it that
-//                         paints take
+//                         paints take (the painter's thread is not in it: the process's CPU is)
 //   paints                paints of the window per second, and the CPU of one
 //   arrival -> value set  from a message's arrival on the MIDI input thread to its element's
 //                         setter having run on the message thread (p50, p99)
-//   arrival -> painted    from the arrival to the end of the first paint after the value was
-//                         set (p50, p99)
+//   arrival -> painted    from the arrival to the end of the first paint that shows the value:
+//                         the first whose frame went to the painter after the value was set,
+//                         or that began after it (p50, p99)
 //   holds                 every hold achieved: from a pad's touch (its note-on's arrival, and
 //                         the touch handled by the surface) to its repeat flag seen set from
 //                         the audio thread (min, median, max)
@@ -61,7 +63,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock; // the monotonic clock, as JUCE's millisecond counter
 using Nanos = std::int64_t;
 
 Nanos nowNanos()
@@ -207,6 +209,7 @@ struct Probe : public juce::ActionListener
 {
     struct Paint
     {
+        Nanos taken;      // the paint shows values set before this
         Nanos start, end;
         double cpuSeconds;
     };
@@ -255,7 +258,7 @@ struct Window : public juce::DocumentWindow
 {
     Window (Instrument& instrument, Probe& p, ProbeLookAndFeel& l)
         : juce::DocumentWindow ("Vorna Demo Lab", Drawing::caseGrey, juce::DocumentWindow::allButtons, true),
-          probe (p), lookAndFeel (l)
+          surface (instrument.getSurface()), probe (p), lookAndFeel (l)
     {
         setMenuBar (&instrument.getMenu(), 20);
         setContentNonOwned (&instrument.getSurface(), true);
@@ -277,11 +280,20 @@ struct Window : public juce::DocumentWindow
         juce::DocumentWindow::paintOverChildren (g);
 
         if (probe.recordingPaints && lookAndFeel.paintStart != 0)
-            probe.paints.push_back ({ lookAndFeel.paintStart, nowNanos(), benchmarks::threadCpuSeconds() - lookAndFeel.paintCpuStart });
+        {
+            // A frame whose live layers were painted ahead shows the values they had when
+            // they went to the painter's thread; any other paint, those it finds.
+            const auto paintedAhead = (Nanos) (surface.getLastPaintAheadTime() * 1.0e6);
+            const auto taken = ! probe.paints.empty() && paintedAhead > probe.paints.back().end ? paintedAhead
+                                                                                              : lookAndFeel.paintStart;
+            probe.paints.push_back ({ taken, lookAndFeel.paintStart, nowNanos(),
+                                      benchmarks::threadCpuSeconds() - lookAndFeel.paintCpuStart });
+        }
 
         lookAndFeel.paintStart = 0;
     }
 
+    VornaGraph& surface;
     Probe& probe;
     ProbeLookAndFeel& lookAndFeel;
 };
@@ -463,7 +475,7 @@ void LiveWindow (benchmark::State& state)
     const auto loadAfter = loadAverage();
     const auto seconds = state.iterations() > 0 ? (double) (arrival.back() - arrival.front()) / 1.0e9 + 0.2 : 1.0;
 
-    // Each message against the first paint that ended after its value was set.
+    // Each message against the first paint that took the values after its value was set.
     const auto& probe = live->probe;
     std::vector<double> toSet, toPainted;
     double paintCpu = 0.0;
@@ -483,7 +495,7 @@ void LiveWindow (benchmark::State& state)
         toSet.push_back (milliseconds (probe.valueSet[i] - arrival[i]));
 
         const auto painted = std::lower_bound (probe.paints.begin(), probe.paints.end(), probe.valueSet[i],
-                                               [] (const Probe::Paint& p, Nanos t) { return p.end < t; });
+                                               [] (const Probe::Paint& p, Nanos t) { return p.taken < t; });
 
         if (painted != probe.paints.end())
             toPainted.push_back (milliseconds (painted->end - arrival[i]));
