@@ -65,7 +65,9 @@ TEST_F (FramePacerWindow, PaintsChangesThatKeepComingOnceAFrame)
     FramePacer pacer (surface);
     dispatchFor ((int) FramePacer::frameInterval * 3);
 
-    // A pad's pressure changing every 2 ms for half a second, as a held pad sends it.
+    // A held pad's pressure changing every 2 ms for half a second, as the pad sends it: its
+    // live layers are painted ahead on the surface's painter thread at each frame.
+    surface.actionListenerCallback ("Note On41");
     constexpr int streamMs = 500;
     int paints = 0;
     auto lastPaint = surface.getLastPaintTime();

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -373,6 +374,76 @@ TEST (SurfacePictures, TheWindowsRendererDrawsShapesCutByTheClipAsJuceDoes)
                 << "within " << clip.getBounds().toString() << " (time " << time << "), first at " << first.toString();
         }
     }
+}
+
+TEST (SurfacePictures, ElementsPaintedAheadOnThePaintersThreadLookAsDrawnAfresh)
+{
+    // As the window paints a frame: the touched elements that changed go to the painter's
+    // thread, and the window copies them when it repaints what changed. Touched elements over
+    // touched siblings are drawn on the message thread as before.
+    const std::vector<std::string> steps[] = {
+        touchEverything (40),
+        touchEverything (100),
+        { "Rotary Zero Off", "RhombusButton Pressure20" },
+        { "Note On41", "CC3890", "CC3920", "CC40110" },
+        { "VSlider One Location3", "HSlider Two Pressure127" },
+        { "RhombusButton Off", "Rotary Zero On", "Rotary Zero Location99" },
+        { "UpButton Zero Off", "DownButton Zero Pressure12" },
+    };
+
+    Twins t;
+    auto window = paintWhole (t.cached, juce::Colours::transparentBlack);
+
+    auto* asked = new RepaintRecorder (t.cached);
+    t.cached.setCachedComponentImage (asked);
+    t.cached.setVisible (true);
+
+    int paintedAhead = 0;
+
+    // The frame takes what was asked for until it starts; what is asked for later waits.
+    const auto frame = [&]
+    {
+        const auto areas = std::exchange (asked->area, {});
+
+        if (t.cached.paintAhead ([&paintedAhead] { ++paintedAhead; }))
+            t.cached.finishPaintingAhead();
+
+        repaint (t.cached, window, areas);
+        t.cached.frameShown();
+    };
+
+    const auto expectAsFresh = [&] (const std::string& when)
+    {
+        juce::Point<int> first;
+        EXPECT_EQ (ComponentSnapshot::differentPixels (window, paintWhole (t.fresh, juce::Colours::transparentBlack), 0, &first), 0)
+            << when << ", first at " << first.toString();
+    };
+
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        t.send (steps[i]);
+        frame();
+        expectAsFresh ("after step " + std::to_string (i));
+    }
+
+    EXPECT_GE (paintedAhead, 5);
+
+    // A change while the painter paints shows at the next frame; the frame under way shows
+    // what the painter painted.
+    t.send ({ "CC3830" });
+    const auto areas = std::exchange (asked->area, {});
+    ASSERT_TRUE (t.cached.paintAhead ({}));
+    t.cached.finishPaintingAhead();
+    t.cached.actionListenerCallback ("CC4050");
+    repaint (t.cached, window, areas);
+    t.cached.frameShown();
+    expectAsFresh ("the frame under way");
+
+    t.fresh.actionListenerCallback ("CC4050");
+    frame();
+    expectAsFresh ("the next frame");
+
+    t.cached.setCachedComponentImage (nullptr);
 }
 
 TEST (SurfacePictures, AChangedAreaPaintedIntoAnImageOfItsOwnLooksAsTheWholeWindow)
