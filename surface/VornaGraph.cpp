@@ -198,6 +198,9 @@ void VornaGraph::paintCase (juce::Graphics& g) const
 
 void VornaGraph::resized()
 {
+    // An element's live layers may read what its size sets (a button's outline).
+    pictures.finishPaintingAhead();
+
     const auto& layout = SurfaceLayout::children();
 
     for (size_t row = 0; row < layout.size(); ++row)

@@ -28,7 +28,8 @@ class Sampler;
     into pictures that are drawn again only when the size or the display scale changes
     (SurfacePictures). A change to an element repaints the element's own bounds: its
     picture is copied and its live layers drawn over it. Every pixel is the one that
-    drawing everything afresh gives.
+    drawing everything afresh gives. In the window, the live layers of the touched elements
+    that changed are painted ahead of each frame on a painter thread, and copied (paintAhead).
 */
 class VornaGraph : public juce::Component,
                    public juce::ActionListener

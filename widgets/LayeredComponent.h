@@ -35,7 +35,10 @@ public:
     /** Draws the base of `look`, which depends on nothing but the look and the element's size. */
     virtual void paintBase (juce::Graphics&, Look) const = 0;
 
-    /** Draws the live layers over the touched base. Called only while the element is touched. */
+    /** Draws the live layers over the touched base. Called only while the element is touched,
+        on the message thread or, in the window, on the surface's painter thread while the
+        message thread goes on (LayerPainter): it reads the element's live values, which are
+        LiveValues, and nothing else that changes but with the element's size. */
     virtual void paintLive (juce::Graphics&) const {}
 
     /** The base of the look the element has now, then its live layers. */
