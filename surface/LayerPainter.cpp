@@ -111,7 +111,9 @@ bool LayerPainter::drawPainted (juce::Graphics& g, const LayeredComponent& eleme
     const auto found = std::find_if (painted.begin(), painted.end(), [&] (const Painted& p) { return p.element == &element; });
     auto* renderer = SurfaceRenderer::of (g);
 
+    // Painted in another format, the same picture would blend to other pixels.
     if (found == painted.end() || found->look != look || renderer == nullptr
+         || renderer->getTargetFormat() != canvas.getFormat()
          || renderer->positionInWindow() != std::optional (found->bounds.getPosition()))
         return false;
 

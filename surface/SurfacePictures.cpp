@@ -141,9 +141,9 @@ void SurfacePictures::elementChanged (const juce::Component& element)
     // The whole of each: an element drawn in part is clipped where it would not be whole,
     // and JUCE rounds a shape cut by the clip's right edge a little lighter.
     for (const auto& later : entries)
-            if (std::find (later.beneath.begin(), later.beneath.end(), (size_t) (entry - entries.data())) != later.beneath.end()
-                 && later.component->getParentComponent() == element.getParentComponent())
-                later.component->repaint();
+        if (std::find (later.beneath.begin(), later.beneath.end(), (size_t) (entry - entries.data())) != later.beneath.end()
+             && later.component->getParentComponent() == element.getParentComponent())
+            later.component->repaint();
 }
 
 bool SurfacePictures::paintAhead (std::function<void()> whenPainted)

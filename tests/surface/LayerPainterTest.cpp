@@ -97,9 +97,12 @@ TEST (LayerPainter, PaintsOnItsOwnThreadWhatTheWindowCopiesAtThePlaceAndLookItWa
     EXPECT_EQ (ComponentSnapshot::pixel (window, 17, 27), juce::Colours::orange); // the dot's centre
     EXPECT_EQ (ComponentSnapshot::pixel (window, 25, 35), juce::Colours::grey);   // the picture
 
-    // Elsewhere, or in another look, the window draws the element itself.
+    // Elsewhere, in another look, or into an image of another format, the window draws the
+    // element itself.
     EXPECT_FALSE (drawFromPainter (painter, dot, window, place.getPosition() + juce::Point<int> (1, 0)));
     EXPECT_FALSE (drawFromPainter (painter, dot, window, place.getPosition(), Look::idle));
+    juce::Image withoutAlpha (juce::Image::RGB, 40, 40, true);
+    EXPECT_FALSE (drawFromPainter (painter, dot, withoutAlpha, place.getPosition()));
 
     painter.forget (dot);
     EXPECT_FALSE (drawFromPainter (painter, dot, window, place.getPosition()));
