@@ -192,16 +192,53 @@ bool FramePacer::displayReady (juce::ComponentPeer& peer) const
     return x->getNumPaintsPendingForWindow (nativeWindow) == 0;
 }
 
+bool FramePacer::paintOpaqueWindow (juce::Component& w, juce::ComponentPeer& peer)
+{
+    auto* x = xWindowSystem();
+
+    // As JUCE paints a window on X, in an image in shared memory handed to the display, but
+    // without clearing the area first: an opaque window paints every pixel of it.
+    if (x == nullptr || ! w.isOpaque() || w.isTransformed() || peer.getPlatformScaleFactor() != 1.0
+         || peer.getBounds().getWidth() != w.getWidth() || peer.getBounds().getHeight() != w.getHeight())
+        return false;
+
+    auto region = frame;
+    region.clipTo (w.getLocalBounds());
+    const auto area = region.getBounds();
+
+    if (area.isEmpty())
+        return true;
+
+    if (frameImage.getWidth() < area.getWidth() || frameImage.getHeight() < area.getHeight())
+        frameImage = x->createImage (false, juce::jmax (area.getWidth(), frameImage.getWidth()),
+                                     juce::jmax (area.getHeight(), frameImage.getHeight()), x->canUseARGBImages());
+
+    {
+        auto clip = region;
+        clip.offsetAll (-area.getX(), -area.getY());
+        const auto context = w.getLookAndFeel().createGraphicsContext (frameImage, -area.getPosition(), clip);
+        peer.handlePaint (*context);
+    }
+
+    for (const auto& r : region)
+        x->blitToWindow ((::Window) peer.getNativeHandle(), frameImage, r, area);
+
+    return true;
+}
+
 void FramePacer::showFrame (juce::Component& w, juce::ComponentPeer& peer)
 {
+    if (! paintOpaqueWindow (w, peer))
     {
         const juce::ScopedValueSetter<bool> letThrough (releasing, true);
 
-        for (const auto& area : std::exchange (frame, {}))
+        for (const auto& area : frame)
             w.repaint (area);
+
+        peer.performAnyPendingRepaintsNow();
     }
 
-    peer.performAnyPendingRepaintsNow();
+    frame.clear();
     stage = Stage::waiting;
     surface.frameShown();
 

@@ -80,6 +80,11 @@ private:
     /** Paints the frame's areas now. */
     void showFrame (juce::Component& window, juce::ComponentPeer&);
 
+    /** Paints the frame's areas of an opaque, unscaled window on X into the pacer's own image
+        and hands them to the display; false, having painted nothing, for any other window
+        (JUCE paints it). */
+    bool paintOpaqueWindow (juce::Component& window, juce::ComponentPeer&);
+
     enum class Stage
     {
         waiting,        // for a frame to be due, with what is held
@@ -95,6 +100,7 @@ private:
     Hold* windowHold = nullptr; // owned by `window`
     juce::RectangleList<int> held;
     juce::RectangleList<int> frame; // what the frame under way paints
+    juce::Image frameImage;         // what an opaque window is painted into
     Stage stage = Stage::waiting;
     bool releasing = false;
     double lastFrame = 0.0;
