@@ -3,6 +3,7 @@
 #include "widgets/SurfaceRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 LayerPainter::LayerPainter() = default;
 
@@ -26,7 +27,9 @@ void LayerPainter::start (std::vector<Job> jobsToPaint, juce::Point<int> size, j
 
     if (! canvas.isValid() || canvas.getFormat() != format || canvas.getWidth() < size.x || canvas.getHeight() < size.y)
     {
-        canvas = juce::Image (format, juce::jmax (1, size.x), juce::jmax (1, size.y), true);
+        const auto keep = canvas.isValid() && canvas.getFormat() == format;
+        canvas = juce::Image (format, juce::jmax (1, size.x, keep ? canvas.getWidth() : 1),
+                              juce::jmax (1, size.y, keep ? canvas.getHeight() : 1), true);
         painted.clear();
     }
 
@@ -44,6 +47,7 @@ void LayerPainter::start (std::vector<Job> jobsToPaint, juce::Point<int> size, j
         const std::lock_guard<std::mutex> guard (lock);
         jobs = std::move (jobsToPaint);
         whenPainted = std::move (callback);
+        pending = true;
         busy.store (true, std::memory_order_release);
     }
 
@@ -65,13 +69,13 @@ void LayerPainter::run()
 
     for (;;)
     {
-        wake.wait (guard, [this] { return quitting || ! jobs.empty(); });
+        wake.wait (guard, [this] { return quitting || pending; });
 
         if (quitting)
             return;
 
-        const auto toPaint = std::move (jobs);
-        jobs.clear();
+        const auto toPaint = std::exchange (jobs, {});
+        pending = false;
         guard.unlock();
 
         for (const auto& job : toPaint)

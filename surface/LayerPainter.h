@@ -82,6 +82,7 @@ private:
     std::condition_variable wake, idle;
     std::vector<Job> jobs;
     std::function<void()> whenPainted;
+    bool pending = false; // jobs given, not yet taken
     bool quitting = false;
     std::atomic<bool> busy { false };
     std::thread thread;

@@ -106,6 +106,11 @@ TEST (LayerPainter, PaintsOnItsOwnThreadWhatTheWindowCopiesAtThePlaceAndLookItWa
 
     painter.forget (dot);
     EXPECT_FALSE (drawFromPainter (painter, dot, window, place.getPosition()));
+
+    // Given nothing, it says it is done all the same.
+    painter.start ({}, { 40, 40 }, juce::Image::ARGB, [&] { ++calls; });
+    painter.finish();
+    EXPECT_EQ (calls.load(), 2);
 }
 
 TEST (LayerPainter, NothingIsCopiedWhileThePainterPaints)
