@@ -98,6 +98,37 @@ void repaint (VornaGraph& graph, juce::Image& image, const juce::RectangleList<i
     graph.paintEntireComponent (g, true);
 }
 
+/** The cached twin as its window shows it: painted whole once, then repainted where it asks,
+    over the pixels that were there, and compared with the fresh twin drawn whole. */
+struct TwinWindow
+{
+    explicit TwinWindow (Twins& t)
+        : twins (t), image (paintWhole (t.cached, juce::Colours::transparentBlack)), asked (new RepaintRecorder (t.cached))
+    {
+        t.cached.setCachedComponentImage (asked);
+        t.cached.setVisible (true);
+        asked->area.clear(); // the window is painted whole already
+    }
+
+    ~TwinWindow() { twins.cached.setCachedComponentImage (nullptr); }
+
+    /** What the cached twin asked to have repainted since the last call. */
+    juce::RectangleList<int> takeAsked() { return std::exchange (asked->area, {}); }
+
+    void repaint (const juce::RectangleList<int>& area) { ::repaint (twins.cached, image, area); }
+
+    void expectAsFresh (const std::string& when) const
+    {
+        juce::Point<int> first;
+        EXPECT_EQ (ComponentSnapshot::differentPixels (image, paintWhole (twins.fresh, juce::Colours::transparentBlack), 0, &first), 0)
+            << when << ", first at " << first.toString();
+    }
+
+    Twins& twins;
+    juce::Image image;
+    RepaintRecorder* asked; // owned by the cached twin
+};
+
 /** Expects the twins to look alike over a transparent and an opaque background, into an
     image with alpha (a window with shared memory) and into one without (a picture). */
 void expectAlike (Twins& t, const std::string& what)
@@ -193,25 +224,16 @@ TEST (SurfacePictures, RepaintingWhatChangedKeepsTheSurfaceAsDrawnAfresh)
     };
 
     Twins t;
-    auto window = paintWhole (t.cached, juce::Colours::transparentBlack);
-
-    auto* asked = new RepaintRecorder (t.cached);
-    t.cached.setCachedComponentImage (asked);
-    t.cached.setVisible (true);
+    TwinWindow window (t);
 
     for (size_t i = 0; i < std::size (steps); ++i)
     {
-        asked->area.clear();
         t.send (steps[i]);
-        ASSERT_FALSE (asked->area.isEmpty());
-        repaint (t.cached, window, asked->area);
-
-        juce::Point<int> first;
-        EXPECT_EQ (ComponentSnapshot::differentPixels (window, paintWhole (t.fresh, juce::Colours::transparentBlack), 0, &first), 0)
-            << "after step " << i << ", first at " << first.toString();
+        const auto asked = window.takeAsked();
+        ASSERT_FALSE (asked.isEmpty());
+        window.repaint (asked);
+        window.expectAsFresh ("after step " + std::to_string (i));
     }
-
-    t.cached.setCachedComponentImage (nullptr);
 }
 
 TEST (SurfacePictures, PicturesFollowTheDisplayScale)
@@ -392,38 +414,26 @@ TEST (SurfacePictures, ElementsPaintedAheadOnThePaintersThreadLookAsDrawnAfresh)
     };
 
     Twins t;
-    auto window = paintWhole (t.cached, juce::Colours::transparentBlack);
-
-    auto* asked = new RepaintRecorder (t.cached);
-    t.cached.setCachedComponentImage (asked);
-    t.cached.setVisible (true);
-
+    TwinWindow window (t);
     int paintedAhead = 0;
 
     // The frame takes what was asked for until it starts; what is asked for later waits.
     const auto frame = [&]
     {
-        const auto areas = std::exchange (asked->area, {});
+        const auto areas = window.takeAsked();
 
         if (t.cached.paintAhead ([&paintedAhead] { ++paintedAhead; }))
             t.cached.finishPaintingAhead();
 
-        repaint (t.cached, window, areas);
+        window.repaint (areas);
         t.cached.frameShown();
-    };
-
-    const auto expectAsFresh = [&] (const std::string& when)
-    {
-        juce::Point<int> first;
-        EXPECT_EQ (ComponentSnapshot::differentPixels (window, paintWhole (t.fresh, juce::Colours::transparentBlack), 0, &first), 0)
-            << when << ", first at " << first.toString();
     };
 
     for (size_t i = 0; i < std::size (steps); ++i)
     {
         t.send (steps[i]);
         frame();
-        expectAsFresh ("after step " + std::to_string (i));
+        window.expectAsFresh ("after step " + std::to_string (i));
     }
 
     EXPECT_GE (paintedAhead, 5);
@@ -431,19 +441,17 @@ TEST (SurfacePictures, ElementsPaintedAheadOnThePaintersThreadLookAsDrawnAfresh)
     // A change while the painter paints shows at the next frame; the frame under way shows
     // what the painter painted.
     t.send ({ "CC3830" });
-    const auto areas = std::exchange (asked->area, {});
+    const auto areas = window.takeAsked();
     ASSERT_TRUE (t.cached.paintAhead ({}));
     t.cached.finishPaintingAhead();
     t.cached.actionListenerCallback ("CC4050");
-    repaint (t.cached, window, areas);
+    window.repaint (areas);
     t.cached.frameShown();
-    expectAsFresh ("the frame under way");
+    window.expectAsFresh ("the frame under way");
 
     t.fresh.actionListenerCallback ("CC4050");
     frame();
-    expectAsFresh ("the next frame");
-
-    t.cached.setCachedComponentImage (nullptr);
+    window.expectAsFresh ("the next frame");
 }
 
 TEST (SurfacePictures, AChangedAreaPaintedIntoAnImageOfItsOwnLooksAsTheWholeWindow)
