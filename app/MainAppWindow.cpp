@@ -26,7 +26,7 @@ MainAppWindow::MainAppWindow()
     : juce::DocumentWindow (juce::JUCEApplication::getInstance()->getApplicationName(),
                             Drawing::caseGrey,
                             juce::DocumentWindow::allButtons,
-                            true)
+                            false)
 {
     const auto sampleSet = SampleSet::findDefaultFolder();
     const auto setFound = sampleSet.isDirectory();
@@ -53,10 +53,13 @@ MainAppWindow::MainAppWindow()
     frame = std::make_unique<SurfaceFrame> (surface);
     setContentNonOwned (frame.get(), true);
 
+    // Set up before the window goes on the desktop: a change of title bar or of resizing
+    // on the desktop makes the native window anew, and the window would open three times.
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     setResizeLimits (minimumWidth, minimumHeight, 32768, 32768);
     centreWithSize (windowWidth, windowHeight);
+    addToDesktop();
     setVisible (true);
 
     if (auto* peer = getPeer())
